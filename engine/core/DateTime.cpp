@@ -1,0 +1,102 @@
+#include "engine/core/DateTime.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar (H. Hinnant's
+// civil-from-days algorithm and its inverse).
+std::int64_t DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+int DaysInMonth(int y, int m) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+std::int64_t DateTime::ToSeconds() const {
+    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+DateTime DateTime::FromSeconds(std::int64_t seconds) {
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    DateTime t;
+    CivilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 3600);
+    t.minute = static_cast<int>(rest / 60 % 60);
+    t.second = static_cast<int>(rest % 60);
+    return t;
+}
+
+int DateTime::DayOfWeek() const {
+    const std::int64_t days = DaysFromCivil(year, month, day);
+    int w = static_cast<int>((days + 4) % 7);  // 1970-01-01 was a Thursday
+    return w < 0 ? w + 7 : w;
+}
+
+std::string DateTime::ToDateText() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    return buf;
+}
+
+std::string DateTime::ToText() const {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                  second);
+    return buf;
+}
+
+std::optional<DateTime> DateTime::Parse(std::string_view text) {
+    DateTime t;
+    std::string s(text);
+    char sep = 0;
+    int consumed = 0;
+    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d%n%c%2d:%2d%n", &t.year, &t.month, &t.day,
+                              &consumed, &sep, &t.hour, &t.minute, &consumed);
+    if (n == 3 && static_cast<size_t>(consumed) == s.size()) {
+        // date only
+    } else if (n == 6 && (sep == ' ' || sep == 'T')) {
+        if (static_cast<size_t>(consumed) < s.size()) {
+            int more = 0;
+            if (std::sscanf(s.c_str() + consumed, ":%2d%n", &t.second, &more) != 1 ||
+                static_cast<size_t>(consumed + more) != s.size())
+                return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
+        t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+        return std::nullopt;
+    return t;
+}
+
+}  // namespace engine

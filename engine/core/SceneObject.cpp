@@ -1,0 +1,187 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), scene_(engine.ActiveScene()) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive();
+}
+
+void SceneObject::RefreshActive() {
+    ReactToHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::ReactToHierarchy(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !destroyed_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (!constructing_) {
+        // Index loops: a hook may add components or children while we walk.
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->IsDestroyed()) continue;
+            if (!now) engine_->StopTasksOf(c);
+            c->Refresh();
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ReactToHierarchy(activeInHierarchy_);
+}
+
+bool SceneObject::SetParent(SceneObject* parent) {
+    if (parent == parent_) return true;
+    if (parent && (parent == this || parent->IsDescendantOf(this))) return false;
+    DetachFromParent();
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(this);
+        scene_ = parent->scene_;
+    } else {
+        scene_ = engine_->ActiveScene();
+    }
+    RefreshActive();
+    return true;
+}
+
+void SceneObject::DetachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+int SceneObject::SiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto at = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + at, this);
+}
+
+void SceneObject::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+SceneObject* SceneObject::Root() {
+    SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+    const SceneObject* at = this;
+    while (!path.empty() && at) {
+        const auto slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const SceneObject* next = nullptr;
+        for (const SceneObject* child : at->children_)
+            if (!child->destroyed_ && child->name_ == step) {
+                next = child;
+                break;
+            }
+        at = next;
+    }
+    return const_cast<SceneObject*>(at);
+}
+
+std::string SceneObject::Path() const {
+    std::string path = name_;
+    for (const SceneObject* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+    return path;
+}
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component, std::uint32_t hooks,
+                                     Cloner cloner) {
+    Component* c = component.get();
+    c->Attach(this, hooks, cloner);
+    components_.push_back(std::move(component));
+    engine_->OnComponentAdded(c);
+    if (!constructing_ && !pendingDestroy_ && activeInHierarchy_) c->Refresh();
+    return c;
+}
+
+void SceneObject::EraseComponent(const Component* component) {
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [component](const auto& c) { return c.get() == component; }),
+                      components_.end());
+}
+
+glm::vec3 SceneObject::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+
+void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = glm::quat(glm::radians(degrees));
+}
+
+glm::mat4 SceneObject::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 SceneObject::WorldMatrix() const {
+    return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::vec3 SceneObject::Position() const {
+    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+void SceneObject::SetPosition(const glm::vec3& world) {
+    localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat SceneObject::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void SceneObject::SetRotation(const glm::quat& world) {
+    localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
+}
+
+void SceneObject::RotateLocal(const glm::vec3& degrees) {
+    localRotation_ = localRotation_ * glm::quat(glm::radians(degrees));
+}
+
+int SceneObject::Scene() const {
+    const SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->SurvivesSceneSwitch() ? kPersistentScene : root->scene_;
+}
+
+void SceneObject::KeepAcrossScenes() {
+    // Survival is a property of the whole tree, held by its root.
+    SceneObject* root = Root();
+    root->keepAcrossScenes_ = true;
+}
+
+bool SceneObject::SurvivesSceneSwitch() const {
+    const SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->keepAcrossScenes_ || root->hidden_;
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The persistent key-value preferences store. Integer and text values by key.
+//
+// Every write is visible at once and committed at once: the file is SQLite in
+// WAL mode with one small transaction per write, so a crash or a killed
+// process never loses a finished write and never leaves a half-written file.
+// Save() is the durability barrier that also survives a power loss
+// (checkpoint + fsync). A file that cannot be opened or is corrupt is moved
+// aside with a warning and the game goes on with an empty store.
+//
+// Reads come from an in-memory copy, so a read in a frame step costs a map
+// lookup, never disk I/O.
+class PrefsStore {
+  public:
+    using Value = std::variant<std::int64_t, std::string>;
+
+    PrefsStore();  // in memory, nothing on disk: the store tests use
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Opens (creating folders and file as needed) the store at `path`.
+    // Never fails: a broken file is renamed to "<path>.corrupt-<n>" with a
+    // warning and an empty store takes its place; when even that fails the
+    // store keeps working in memory and says so in an error line.
+    static std::unique_ptr<PrefsStore> OpenFile(const std::string& path);
+
+    // The default location: $XDG_DATA_HOME/kav-game/prefs.sqlite, or
+    // ~/.local/share/kav-game/prefs.sqlite; `dataDir` replaces the folder.
+    static std::string DefaultPath(const std::string& dataDir = {});
+
+    // An integer read of a text value (or the reverse) answers the default,
+    // as a missing key does.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    void Save();
+
+    bool InMemory() const { return db_ == nullptr; }
+    const std::string& Path() const { return path_; }
+    // Every key and value, sorted by key: for "prefs dump" and tests.
+    const std::map<std::string, Value, std::less<>>& All() const { return values_; }
+
+  private:
+    // How long a write waits for another process that holds the file's lock.
+    static constexpr int kBusyTimeoutMs = 1000;
+
+    // kDamaged: the file is there but unusable (not a database, fails its
+    // check, wrong table); moving it aside may help. kUnavailable: the file
+    // may be fine but cannot be used now (locked, disk full, I/O error).
+    enum class OpenOutcome { kOpened, kDamaged, kUnavailable };
+
+    OpenOutcome OpenDatabase(const std::string& path, std::string& reason);
+    OpenOutcome CheckTable(bool& missing, std::string& reason);
+    OpenOutcome LoadAll(std::string& reason);
+    void CloseDatabase();
+    // Closes a file that failed its checks without writing to it.
+    void AbandonDatabase();
+    void Write(std::string_view key, const Value& value);
+    bool RunStatement(sqlite3_stmt* stmt, int bindRc, std::string& error);
+    bool StepUpsert(std::string_view key, const Value& value, std::string& error);
+    bool StepDelete(std::string_view key, std::string& error);
+    bool StepDeleteAll(std::string& error);
+    bool FlushPending();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    std::string path_;
+    std::map<std::string, Value, std::less<>> values_;
+    // Writes the file missed (e.g. a disk error): Save() tries them again.
+    std::set<std::string, std::less<>> pendingKeys_;
+    bool pendingClear_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "host/GameHost.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scene/SceneManager.h"
+
+namespace KAV::Host {
+
+using engine::Log;
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+    engine::Log::AddSink(&console_);
+    if (!options_.logFile.empty()) {
+        fileLog_ = std::make_unique<engine::FileLogSink>(options_.logFile);
+        if (fileLog_->IsOpen())
+            Log::AddSink(fileLog_.get());
+        else
+            Log::Warning("log file \"" + options_.logFile + "\" cannot be opened; logging to the console only");
+    }
+}
+
+GameHost::~GameHost() {
+    engine_.reset();  // quitting saves the store
+    if (fileLog_) Log::RemoveSink(fileLog_.get());
+    Log::RemoveSink(&console_);
+}
+
+void GameHost::RegisterScenes() {
+    // Until the scenes are authored as data, the first scene is an empty
+    // stage that only keeps the loop running.
+    engine::SceneManifest& manifest = engine_->Scenes().Manifest();
+    manifest.Add({0, "Start", "", [](engine::Engine&) { return true; }});
+}
+
+bool GameHost::StartUp() {
+    engine::Engine::Options engineOptions;
+    engineOptions.prefs = engine::PrefsStore::OpenFile(engine::PrefsStore::DefaultPath(options_.dataDir));
+    engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
+    if (options_.clock) engine_->Wall().Override(*options_.clock, 0.0);
+    RegisterScenes();
+    if (!engine_->Scenes().Manifest().ByIndex(options_.scene)) {
+        Log::Error("start-up: the scene manifest has no build index " + std::to_string(options_.scene));
+        return false;
+    }
+    return engine_->Scenes().LoadNow(options_.scene);
+}
+
+int GameHost::Run() {
+    if (!StartUp()) {
+        std::fprintf(stderr, "kav-game: start-up failed (see the log above)\n");
+        return 1;
+    }
+    // Headless runs go as fast as the machine allows on simulated time; a
+    // run for a player keeps to the wall clock.
+    const bool paced = !options_.headless;
+    if (paced) Log::Info("no window in this build yet: running without one at real speed");
+    const double frameTime = options_.frameTime;
+    double simulated = 0.0;
+    auto next = std::chrono::steady_clock::now();
+    while (!engine_->QuitRequested()) {
+        if (options_.seconds && simulated + 1e-9 >= *options_.seconds) break;
+        engine_->Frame(frameTime);
+        simulated += frameTime;
+        if (paced) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(frameTime));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return engine_->ExitCode();
+}
+
+}  // namespace KAV::Host

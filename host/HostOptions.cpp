@@ -1,0 +1,42 @@
+#include "host/HostOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace KAV::Host {
+
+std::optional<int> HostOptions::Parse(int argc, char** argv) {
+    CLI::App app{"kav-game: the music stage, the collect run and the shell around them"};
+    app.set_version_flag("--version", "0.1.0");
+    std::string clockText;
+    double secondsValue = 0.0;
+    assetsDir = KAV_DEFAULT_ASSETS_DIR;
+
+    app.add_flag("--headless", headless, "Run without a window on simulated time");
+    auto* secondsOpt = app.add_option("--seconds", secondsValue, "Simulated seconds to run, then quit")
+                           ->check(CLI::NonNegativeNumber);
+    app.add_option("--frame-time", frameTime, "Seconds per simulated frame (default 1/60)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--scene", scene, "Start at this build index instead of 0")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", dataDir, "Folder of the preferences store (default $XDG_DATA_HOME/kav-game)");
+    app.add_option("--log-file", logFile, "Also write the log to this file");
+    app.add_option("--clock", clockText, "Pin the wall clock: \"yyyy-MM-dd HH:mm:ss\"");
+    app.add_option("--assets", assetsDir, "Folder of the authored data")->check(CLI::ExistingDirectory);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (secondsOpt->count() > 0) seconds = secondsValue;
+    if (!clockText.empty()) {
+        clock = engine::DateTime::Parse(clockText);
+        if (!clock) {
+            std::fprintf(stderr, "kav-game: --clock: \"%s\" is not a date and time (yyyy-MM-dd HH:mm:ss)\n",
+                         clockText.c_str());
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace KAV::Host

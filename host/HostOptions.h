@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/DateTime.h"
+
+namespace KAV::Host {
+
+// What the command line asks of a run.
+struct HostOptions {
+    bool headless = false;
+    std::optional<double> seconds;  // simulated seconds, then quit
+    double frameTime = 1.0 / 60.0;
+    int scene = 0;
+    std::string dataDir;
+    std::string logFile;
+    std::optional<engine::DateTime> clock;
+    std::string assetsDir;
+
+    // Parses argv. On --help or a bad argument it prints and gives the exit
+    // code to end with; otherwise none.
+    std::optional<int> Parse(int argc, char** argv);
+};
+
+}  // namespace KAV::Host

@@ -1,0 +1,9 @@
+#include "host/GameHost.h"
+#include "host/HostOptions.h"
+
+int main(int argc, char** argv) {
+    KAV::Host::HostOptions options;
+    if (auto exitCode = options.Parse(argc, argv)) return *exitCode;
+    KAV::Host::GameHost host(std::move(options));
+    return host.Run();
+}
