@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+// Anything loaded by resource path: clips, sprites, templates, data assets.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& ResourcePath() const { return resourcePath_; }
+    void SetResourcePath(std::string path) { resourcePath_ = std::move(path); }
+
+private:
+    std::string resourcePath_;
+};
+
+// Resources by path ("UI/Main_UI", "Audio/Get", "广告参数SO"), loaded on first
+// use from <root>/<path>.<extension> and kept. A missing or broken resource is
+// none (with a log line), never a crash.
+//
+// Each asset type registers how it is read: the file extensions it looks for
+// and a loader from a file path. Modules register their types at start-up
+// (for example the audio module registers ".wav" for clips).
+class Resources {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& file, std::string_view resourcePath)>;
+
+    // The folder resource paths are relative to (the assets' "Resources").
+    static void SetRoot(std::string root);
+    static const std::string& Root();
+
+    template <class T>
+    static void RegisterLoader(std::vector<std::string> extensions, Loader loader) {
+        RegisterLoader(std::type_index(typeid(T)), std::move(extensions), std::move(loader));
+    }
+    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+
+    // Loads (or returns the kept copy of) the resource of type T at `path`.
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(Load(std::type_index(typeid(T)), path));
+    }
+    static std::shared_ptr<Asset> Load(std::type_index type, std::string_view path);
+
+    // Puts an asset in the cache under `path` (tests, generated assets).
+    template <class T>
+    static void Add(std::string_view path, std::shared_ptr<T> asset) {
+        Add(std::type_index(typeid(T)), path, std::static_pointer_cast<Asset>(std::move(asset)));
+    }
+    static void Add(std::type_index type, std::string_view path, std::shared_ptr<Asset> asset);
+
+    // Drops kept resources that nothing else refers to.
+    static void UnloadUnused();
+    // Drops every kept resource (and, with `loaders`, every registration).
+    static void Clear(bool loaders = false);
+
+    // The file a resource path would load from, or "" when none exists.
+    static std::string FileFor(std::type_index type, std::string_view path);
+
+private:
+    struct Registration {
+        std::vector<std::string> extensions;
+        Loader loader;
+    };
+    struct State {
+        std::string root = "assets/Resources";
+        std::map<std::type_index, Registration> loaders;
+        std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+    };
+    static State& Get();
+};
+
+}  // namespace engine
