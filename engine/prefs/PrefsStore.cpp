@@ -411,8 +411,8 @@ void PrefsStore::Save() {
         return;
     try {
         FlushPending();
-        // The barrier: sync the log, copy it into the main file, sync that and
-        // empty the log, so the values survive even a power loss.
+        // The barrier: sync the write-ahead log, copy it into the main file,
+        // sync that and empty the log, so the values survive a power loss.
         sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         const int rc =
             sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -438,8 +438,8 @@ PrefsStore::OpenOutcome PrefsStore::OpenDatabase(const std::string& path, std::s
         return OpenOutcome::kUnavailable;
     }
 
-    // A relative name gets "./" so SQLite never reads it as a URI or as the
-    // special in-memory name.
+    // A relative name gets "./" so SQLite never reads it as a URI or as its
+    // in-memory name ":memory:".
     const std::string sqlitePath = path.front() == '/' ? path : "./" + path;
     auto fail = [this, &reason](int rc, const std::string& what) {
         reason = what + ": " + ErrorText(db_, rc);

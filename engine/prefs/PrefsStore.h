@@ -45,7 +45,8 @@ class PrefsStore {
     static std::string DefaultPath(const std::string& dataDir = {});
 
     // An integer read of a text value (or the reverse) answers the default,
-    // as a missing key does.
+    // as a missing key does; so does an integer read of a stored 64-bit
+    // value that does not fit an int.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     bool HasKey(std::string_view key) const;

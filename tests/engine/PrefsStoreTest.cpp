@@ -382,6 +382,20 @@ TEST_F(PrefsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreTakesTheirPlace) {
                  bytes[i] = static_cast<char>(i * 131 % 256);
              WriteFile(path, bytes);
          }},
+        {"a store whose key index page was overwritten",
+         [](const std::string& path) {
+             // The rows still read; only the integrity check sees the damage.
+             std::string bytes = MakeSavedStore(path, 3);
+             const std::int64_t page = QueryInt(
+                 path,
+                 "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
+             ASSERT_GT(page, 1);
+             ASSERT_GE(bytes.size(), static_cast<std::size_t>(page) * 4096u);
+             for (std::size_t i = (page - 1) * 4096; i < static_cast<std::size_t>(page) * 4096; ++i)
+                 bytes[i] = static_cast<char>(0xA5);
+             WriteFile(path, bytes);
+             ASSERT_EQ(QueryInt(path, "SELECT count(*) FROM prefs NOT INDEXED"), 3);
+         }},
         {"a prefs table of the wrong shape",
          [](const std::string& path) {
              RunSql(path,

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine and runs every test: installs what is
+# missing, then configures, builds and tests the dev and asan presets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+for preset in dev asan; do
+  echo "== ${preset}: configure"
+  cmake --preset "${preset}"
+  echo "== ${preset}: build"
+  cmake --build --preset "${preset}" --parallel "${jobs}"
+  echo "== ${preset}: test"
+  ctest --preset "${preset}" --parallel "${jobs}"
+done
+echo "== all tests passed in dev and asan"
