@@ -76,7 +76,9 @@ void TaskRunner::Stop(TaskHandle handle) {
 
 void TaskRunner::StopAllOf(const Component* owner) {
     if (live_ == 0) return;
-    for (std::uint32_t index : order_) {
+    // Indices: a dying task's destructors may start tasks and grow order_.
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t index = order_[i];
         Slot& s = slots_[index];
         if (!s.root || s.owner != owner) continue;
         if (s.running)
@@ -87,8 +89,8 @@ void TaskRunner::StopAllOf(const Component* owner) {
 }
 
 void TaskRunner::StopAll() {
-    for (std::uint32_t index : order_)
-        if (slots_[index].root && !slots_[index].running) Kill(index);
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        if (slots_[order_[i]].root && !slots_[order_[i]].running) Kill(order_[i]);
     Compact();
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/FrameService.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpRequestOptions.h"
+
+namespace engine {
+
+class Engine;
+
+// The game's HTTP client: one per engine, driven by the frame. Requests run
+// side by side on one libcurl multi handle that the frame's HTTP phase polls
+// without blocking, on the main thread, so completions land between frames
+// like every other async operation and no thread touches game state.
+//
+//   HttpClient http(engine);             // registers itself with the frame
+//   auto request = http.Get(url);        // or HttpClient::Current()->Get(url)
+//   co_await WaitFor(request);
+//
+// Destroying the client finishes every request still in flight as a
+// connection error and frees it. The client must go before its engine: the
+// host declares it after the engine, tests likewise.
+class HttpClient : public FrameService {
+public:
+    explicit HttpClient(Engine& engine);
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The client most recently created and still alive; null when none is.
+    static HttpClient* Current() { return current_; }
+
+    // Starts a GET. Never null and never throws: a request that cannot start
+    // (a malformed URL, a scheme other than http or https) is returned
+    // already finished as a connection error. The client keeps the request
+    // running even when the caller lets go of it.
+    std::shared_ptr<HttpRequest> Get(std::string url,
+                                     const HttpRequestOptions& options = {}) noexcept;
+
+    // Stops one request or all of them; each finishes as "cancelled".
+    void Cancel(HttpRequest& request) noexcept;
+    void CancelAll() noexcept;
+
+    std::size_t InFlightCount() const { return inFlight_.size(); }
+
+    // Blocks until a request has something to do or `limit` passes; returns
+    // at once when nothing is in flight. For a host with spare frame time and
+    // for tests, where frames otherwise run much faster than the network.
+    void WaitForActivity(std::chrono::milliseconds limit) noexcept;
+
+    void RunPhase(FramePhase phase, Engine& engine) override;
+
+private:
+    void Poll() noexcept;
+    void Complete(CURL* easy, CURLcode code) noexcept;
+    // Takes the request out of the multi handle and frees its easy handle;
+    // the caller then finishes it.
+    std::shared_ptr<HttpRequest> Release(HttpRequest& request) noexcept;
+    bool Configure(HttpRequest& request) noexcept;
+
+    static HttpClient* current_;
+
+    Engine& engine_;
+    CURLM* multi_ = nullptr;
+    std::vector<std::shared_ptr<HttpRequest>> inFlight_;
+};
+
+}  // namespace engine
