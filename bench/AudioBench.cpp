@@ -1,0 +1,80 @@
+// Cost of the audio module in steady state: mixing a block of output and
+// reading a spectrum. Neither may allocate.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+constexpr std::size_t kBlockFrames = 480;  // 10 ms of output
+
+std::shared_ptr<engine::AudioClip> LoopClip(int index) {
+    // Alternating mono and stereo clips of a second, so both mixing paths run.
+    const int channels = 1 + index % 2;
+    const double hz = 220.0 + 37.0 * index;
+    std::vector<float> samples(48000 * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i / static_cast<std::size_t>(channels)) / 48000.0;
+        samples[i] = 0.1f * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * t));
+    }
+    return engine::AudioClip::Create("loop" + std::to_string(index), channels, std::move(samples));
+}
+
+engine::AudioSource* AddLoopingSource(engine::Engine& engine, int index) {
+    auto* source = engine.CreateObject("voice")->AddComponent<engine::AudioSource>();
+    source->SetClip(LoopClip(index));
+    source->SetLoop(true);
+    source->Play();
+    return source;
+}
+
+void ReportAllocs(benchmark::State& state, std::uint64_t before) {
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(kavbench::AllocCount() - before) / frames : 0.0;
+}
+
+void BM_MixVoices(benchmark::State& state) {
+    engine::Engine engine;
+    engine::AudioSystem audio(engine);
+    const auto voices = static_cast<int>(state.range(0));
+    for (int i = 0; i < voices; ++i)
+        AddLoopingSource(engine, i);
+    std::vector<float> block(kBlockFrames * 2);
+    audio.Mixer().Mix(block.data(), kBlockFrames);  // every voice past its start
+    const std::uint64_t before = kavbench::AllocCount();
+    for (auto _ : state) {
+        audio.Mixer().Mix(block.data(), kBlockFrames);
+        benchmark::DoNotOptimize(block.data());
+    }
+    ReportAllocs(state, before);
+}
+BENCHMARK(BM_MixVoices)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_Spectrum(benchmark::State& state) {
+    engine::Engine engine;
+    engine::AudioSystem audio(engine);
+    engine::AudioSource* source = AddLoopingSource(engine, 0);
+    std::vector<float> block(kBlockFrames * 2);
+    for (int i = 0; i < 4; ++i)
+        audio.Mixer().Mix(block.data(), kBlockFrames);
+    std::array<float, 256> bins{};
+    const std::uint64_t before = kavbench::AllocCount();
+    for (auto _ : state) {
+        source->GetSpectrumData(bins.data(), static_cast<int>(bins.size()));
+        benchmark::DoNotOptimize(bins.data());
+    }
+    ReportAllocs(state, before);
+}
+BENCHMARK(BM_Spectrum)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

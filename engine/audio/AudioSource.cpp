@@ -1,0 +1,154 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SpectrumAnalyzer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+// Longer than any game session; keeps the frame count far from overflow.
+constexpr double kMaxDelaySeconds = 1.0e7;
+
+std::string NameOf(const AudioSource& source) {
+    return "audio source on \"" + source.Object().Name() + "\"";
+}
+}  // namespace
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other), clip_(other.clip_), playOnEnable_(other.playOnEnable_) {
+    voice_.SetClip(clip_.get());
+    voice_.SetLoop(other.Loop());
+    voice_.SetVolume(other.Volume());
+}
+
+AudioSource::~AudioSource() {
+    if (system_ != nullptr)
+        system_->Detach(this);
+}
+
+void AudioSource::OnCreate() {
+    AudioSystem* system = AudioSystem::Current();
+    if (system != nullptr && &system->GetEngine() == &GetEngine())
+        system->Attach(this);
+}
+
+void AudioSource::OnEnable() {
+    voice_.SetSuspended(false, Now());
+    if (playOnEnable_)
+        Play();
+}
+
+void AudioSource::OnDisable() {
+    voice_.SetSuspended(true, Now());
+}
+
+void AudioSource::OnDestroy() {
+    voice_.Stop();
+    if (system_ != nullptr)
+        system_->Detach(this);
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+    clip_ = std::move(clip);
+    voice_.SetClip(clip_.get());
+}
+
+void AudioSource::SetVolume(float volume) {
+    if (std::isnan(volume)) {
+        Log::Warning(NameOf(*this) + ": volume is not a number; it stays " +
+                     std::to_string(Volume()));
+        return;
+    }
+    voice_.SetVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+void AudioSource::Play() {
+    StartAfter(0.0);
+}
+
+void AudioSource::PlayDelayed(double seconds) {
+    if (std::isnan(seconds)) {
+        Log::Warning(NameOf(*this) + ": play delay is not a number; it plays now");
+        seconds = 0.0;
+    }
+    StartAfter(std::clamp(seconds, 0.0, kMaxDelaySeconds));
+}
+
+bool AudioSource::CanPlay() const {
+    if (!IsActiveAndEnabled()) {
+        Log::Warning(NameOf(*this) + " is disabled; it does not play");
+        return false;
+    }
+    if (!clip_) {
+        Log::Warning(NameOf(*this) + " has no clip to play");
+        return false;
+    }
+    if (system_ == nullptr) {
+        Log::Warning(NameOf(*this) + ": no audio system is running; it does not play");
+        return false;
+    }
+    return true;
+}
+
+void AudioSource::StartAfter(double seconds) {
+    if (!CanPlay())
+        return;
+    const auto delay = static_cast<std::uint64_t>(std::llround(seconds * AudioFormat::kSampleRate));
+    voice_.Start(Now(), delay);
+}
+
+void AudioSource::Stop() {
+    voice_.Stop();
+}
+void AudioSource::Pause() {
+    voice_.Pause(Now());
+}
+void AudioSource::UnPause() {
+    voice_.Resume(Now());
+}
+
+double AudioSource::PlaybackTime() const {
+    return static_cast<double>(voice_.Position()) / AudioFormat::kSampleRate;
+}
+
+void AudioSource::SetPlaybackTime(double seconds) {
+    if (!clip_) {
+        Log::Warning(NameOf(*this) + " has no clip to move in");
+        return;
+    }
+    if (std::isnan(seconds)) {
+        Log::Warning(NameOf(*this) + ": playback time is not a number; the position stays");
+        return;
+    }
+    const double length = clip_->Length();
+    if (seconds < 0.0 || seconds >= length) {
+        Log::Warning(NameOf(*this) + ": playback time " + std::to_string(seconds) +
+                     " s is outside the clip (" + std::to_string(length) + " s); clamped");
+        seconds = std::clamp(seconds, 0.0, length);
+    }
+    const auto last = static_cast<double>(clip_->Frames() - 1);
+    voice_.SetPosition(
+        static_cast<std::size_t>(std::min(std::round(seconds * AudioFormat::kSampleRate), last)));
+}
+
+void AudioSource::GetSpectrumData(float* out, int count, int channel, FftWindow window) {
+    if (!IsPlaying() || system_ == nullptr) {
+        SpectrumAnalyzer::CheckRequest(out, count, channel);
+        SpectrumAnalyzer::Zero(out, count);
+        return;
+    }
+    system_->Analyzer().Analyze(voice_.History(), channel, window, out, count);
+}
+
+std::uint64_t AudioSource::Now() const {
+    return system_ != nullptr ? system_->Mixer().OutputFrame() : 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/AudioVoice.h"
+#include "engine/audio/FftWindow.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class AudioClip;
+class AudioSystem;
+
+// Plays a clip on its object: once or looping, at a volume, started now or
+// after a delay on the audio-output clock, paused and resumed, read back as
+// a spectrum.
+//
+// Every start made during a frame lands on the first sample of the next
+// mixed block, so sources started in the same frame are sample-aligned.
+//
+// While the source is disabled (or its object inactive) it is silent and
+// holds its position; enabling it again resumes from there, unless "play on
+// enable" is set, which starts the clip anew each time it is enabled.
+// Destroying the source releases its voice.
+class AudioSource : public Component {
+public:
+    AudioSource() = default;
+    // A copy (a template being instantiated) takes the settings, not what was
+    // playing.
+    AudioSource(const AudioSource& other);
+    ~AudioSource() override;
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Setting another clip stops the source.
+    void SetClip(std::shared_ptr<AudioClip> clip);
+    const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
+    void SetLoop(bool loop) { voice_.SetLoop(loop); }
+    bool Loop() const { return voice_.Loop(); }
+    // Kept within 0..1.
+    void SetVolume(float volume);
+    float Volume() const { return voice_.Volume(); }
+    void SetPlayOnEnable(bool play) { playOnEnable_ = play; }
+    bool PlayOnEnable() const { return playOnEnable_; }
+
+    // Plays the clip from its start. Refused, with a warning, while the
+    // source is disabled, without a clip or without an audio system.
+    void Play();
+    // Plays from the start once `seconds` of output have been mixed; the
+    // delay runs on the audio-output clock, so it runs while game time is
+    // frozen. Counts as playing from the call on.
+    void PlayDelayed(double seconds);
+    // Stops and rewinds to the start.
+    void Stop();
+    // Holds the position (and what is left of a start delay) until UnPause.
+    void Pause();
+    void UnPause();
+    // Playing or waiting out a start delay, and neither paused nor disabled.
+    bool IsPlaying() const { return voice_.Sounding(); }
+    bool IsPaused() const { return voice_.GetState() == AudioVoice::State::Paused; }
+
+    // Position in the clip, in seconds or in sample frames. Setting it moves
+    // playback there; a time outside the clip is clamped into it with a
+    // warning.
+    double PlaybackTime() const;
+    void SetPlaybackTime(double seconds);
+    std::size_t PlaybackFrame() const { return voice_.Position(); }
+
+    // Magnitude spectrum of the last 512 samples this source put out on
+    // `channel` (after its volume); see SpectrumAnalyzer for bins and scale.
+    // A source that is not playing gives zeros.
+    void GetSpectrumData(float* out, int count = 256, int channel = 0,
+                         FftWindow window = FftWindow::BlackmanHarris);
+
+    // The audio system's side.
+    AudioVoice& Voice() { return voice_; }
+    void AttachTo(AudioSystem* system) { system_ = system; }
+    AudioSystem* System() const { return system_; }
+
+private:
+    std::uint64_t Now() const;
+    bool CanPlay() const;
+    void StartAfter(double seconds);
+
+    std::shared_ptr<AudioClip> clip_;
+    bool playOnEnable_ = false;
+    AudioSystem* system_ = nullptr;
+    AudioVoice voice_;
+};
+
+}  // namespace engine
