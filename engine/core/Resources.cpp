@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -11,17 +12,22 @@ Resources::State& Resources::Get() {
     return state;
 }
 
-void Resources::SetRoot(std::string root) { Get().root = std::move(root); }
-const std::string& Resources::Root() { return Get().root; }
+void Resources::SetRoot(std::string root) { Get().roots = {std::move(root)}; }
+const std::string& Resources::Root() { return Get().roots.front(); }
+void Resources::AddRoot(std::string root) {
+    auto& roots = Get().roots;
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(std::move(root));
+}
+const std::vector<std::string>& Resources::Roots() { return Get().roots; }
 
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     Get().loaders[type] = Registration{std::move(extensions), std::move(loader)};
 }
 
-namespace {
 // Resource paths are names inside the resources folder: no way out of it.
-bool SafePath(std::string_view path) {
-    if (path.empty() || path.front() == '/') return false;
+bool Resources::IsResourcePath(std::string_view path) {
+    // A NUL would cut the name short on its way to the file system.
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         const auto end = path.find('/', start);
@@ -32,17 +38,17 @@ bool SafePath(std::string_view path) {
     }
     return true;
 }
-}  // namespace
 
 std::string Resources::FileFor(std::type_index type, std::string_view path) {
     State& s = Get();
     auto reg = s.loaders.find(type);
-    if (reg == s.loaders.end() || !SafePath(path)) return {};
-    for (const std::string& ext : reg->second.extensions) {
-        std::string file = s.root + "/" + std::string(path) + ext;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) return file;
-    }
+    if (reg == s.loaders.end() || !IsResourcePath(path)) return {};
+    for (const std::string& root : s.roots)
+        for (const std::string& ext : reg->second.extensions) {
+            std::string file = root + "/" + std::string(path) + ext;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file, ec)) return file;
+        }
     return {};
 }
 
@@ -55,13 +61,13 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
         Log::Error("resource \"" + std::string(path) + "\": no loader for its type");
         return nullptr;
     }
-    if (!SafePath(path)) {
+    if (!IsResourcePath(path)) {
         Log::Error("resource \"" + std::string(path) + "\": not a resource path");
         return nullptr;
     }
     const std::string file = FileFor(type, path);
     if (file.empty()) {
-        Log::Warning("resource \"" + std::string(path) + "\" not found under " + s.root);
+        Log::Warning("resource \"" + std::string(path) + "\" not found under " + s.roots.front());
         return nullptr;
     }
     std::shared_ptr<Asset> asset = reg->second.loader(file, path);

@@ -33,8 +33,13 @@ public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& file, std::string_view resourcePath)>;
 
     // The folder resource paths are relative to (the assets' "Resources").
+    // Setting it drops the extra roots.
     static void SetRoot(std::string root);
     static const std::string& Root();
+    // A further folder searched after the root, for assets the build
+    // generates (synthesised clips, sprites) rather than authors.
+    static void AddRoot(std::string root);
+    static const std::vector<std::string>& Roots();
 
     template <class T>
     static void RegisterLoader(std::vector<std::string> extensions, Loader loader) {
@@ -61,6 +66,10 @@ public:
     // Drops every kept resource (and, with `loaders`, every registration).
     static void Clear(bool loaders = false);
 
+    // True when `path` names something inside the resources folder: relative,
+    // no empty, "." or ".." steps. Paths read from files are checked with it.
+    static bool IsResourcePath(std::string_view path);
+
     // The file a resource path would load from, or "" when none exists.
     static std::string FileFor(std::type_index type, std::string_view path);
 
@@ -70,7 +79,7 @@ private:
         Loader loader;
     };
     struct State {
-        std::string root = "assets/Resources";
+        std::vector<std::string> roots{"assets/Resources"};
         std::map<std::type_index, Registration> loaders;
         std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
     };

@@ -1,0 +1,92 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<UISystem*>& Systems() {
+    static std::vector<UISystem*> systems;
+    return systems;
+}
+
+}  // namespace
+
+UISystem::UISystem(Engine& engine) : engine_(&engine) {
+    if (Of(engine)) {
+        // Two lists for one screen would draw the UI twice.
+        Log::Error("this engine already has a UI system; the second one stays idle");
+        return;
+    }
+    Systems().push_back(this);
+    engine.AddService(FramePhase::Render, this);
+    registered_ = true;
+}
+
+UISystem::~UISystem() {
+    if (!registered_)
+        return;
+    std::erase(Systems(), this);
+    // Torn down after its engine, there is nothing left to unregister from.
+    if (Engine::HasCurrent() && &Engine::Current() == engine_)
+        engine_->RemoveService(FramePhase::Render, this);
+}
+
+UISystem* UISystem::Of(const Engine& engine) {
+    for (UISystem* s : Systems())
+        if (s->engine_ == &engine)
+            return s;
+    return nullptr;
+}
+
+void UISystem::RunPhase(FramePhase phase, Engine& engine) {
+    if (phase == FramePhase::Render)
+        Build(engine);
+}
+
+void UISystem::Build(const Engine& engine) {
+    paint_.Rebuild(engine);
+    const auto& elements = paint_.Elements();
+    if (items_.size() < elements.size())
+        items_.resize(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        Fill(items_[i], elements[i]);
+    // What is past the end keeps its memory but lets go of the objects.
+    for (std::size_t i = elements.size(); i < count_; ++i) {
+        items_[i].graphic.Reset();
+        items_[i].sprite.reset();
+    }
+    count_ = elements.size();
+}
+
+void UISystem::Fill(UIDrawItem& item, const UIElement& element) const {
+    const Graphic& graphic = *element.graphic;
+    item.graphic = element.graphic;
+    item.rect = element.rect;
+    item.scale = element.scale;
+    item.color = graphic.color;
+    item.color.a *= element.alpha;
+    item.canvasSortOrder = element.canvasSortOrder;
+    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+        item.kind = UIDrawItem::Kind::Text;
+        item.sprite.reset();
+        item.text.assign(text->text);
+        item.fontSize = text->fontSize;
+        item.alignment = text->alignment;
+        return;
+    }
+    item.kind = UIDrawItem::Kind::Image;
+    const auto* image = dynamic_cast<const Image*>(&graphic);
+    item.sprite = image ? image->sprite : nullptr;
+    item.text.clear();
+    item.fontSize = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "engine/core/FrameService.h"
+#include "engine/ui/UIDrawItem.h"
+#include "engine/ui/UIPaintList.h"
+
+namespace engine {
+
+class Engine;
+
+// Builds the frame's UI draw list in the render phase, in paint order (see
+// UIPaintList): the host draws it over the world, first item first. One per
+// engine:
+//
+//   UISystem ui(engine);   // registers itself; unregisters when it dies
+//
+// After the first frames the list reuses its memory, texts included.
+class UISystem : public FrameService {
+public:
+    explicit UISystem(Engine& engine);
+    ~UISystem() override;
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    // The UI system of an engine, or null.
+    static UISystem* Of(const Engine& engine);
+
+    void RunPhase(FramePhase phase, Engine& engine) override;
+
+    // The list built in the last render phase.
+    std::span<const UIDrawItem> DrawList() const { return {items_.data(), count_}; }
+
+private:
+    void Build(const Engine& engine);
+    void Fill(UIDrawItem& item, const UIElement& element) const;
+
+    Engine* engine_;
+    bool registered_ = false;
+    UIPaintList paint_;
+    // Items past `count_` are kept from earlier frames so that their strings'
+    // memory is reused.
+    std::vector<UIDrawItem> items_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace engine
