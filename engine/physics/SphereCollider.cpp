@@ -1,0 +1,43 @@
+#include "engine/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr float kMinRadius = 0.0005f;
+}  // namespace
+
+void SphereCollider::SetRadius(float radius) {
+    if (!std::isfinite(radius) || radius < 0.0f) {
+        Log::Warning("sphere collider" + Where() +
+                     ": radius must be finite and not negative; kept the old one");
+        return;
+    }
+    if (radius_ == radius)
+        return;
+    radius_ = radius;
+    ShapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const glm::vec3& scale) const {
+    const float stretch = std::max({scale.x, scale.y, scale.z});
+    return std::make_unique<btSphereShape>(std::max(radius_ * stretch, kMinRadius));
+}
+
+bool SphereCollider::Restretch(btCollisionShape& shape, const glm::vec3& builtScale,
+                               const glm::vec3& scale) const {
+    // Bullet reads a sphere's radius off the x scaling; the largest axis
+    // stretches it, as in BuildShape.
+    const float ratio = std::max({scale.x, scale.y, scale.z}) /
+                        std::max({builtScale.x, builtScale.y, builtScale.z});
+    shape.setLocalScaling(btVector3(ratio, ratio, ratio));
+    return true;
+}
+
+}  // namespace engine
