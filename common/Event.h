@@ -7,8 +7,10 @@
 
 namespace KAV {
 
-// A multicast event: listeners run in subscription order. Subscribing or
-// unsubscribing while the event runs takes effect from the next Invoke.
+// A multicast event: listeners run in subscription order. A listener
+// subscribed while the event runs is called from the next Invoke on; one
+// unsubscribed while it runs is not called again, not even later in the same
+// Invoke, so its owner may go away right after unsubscribing.
 template <class... Args>
 class Event {
 public:

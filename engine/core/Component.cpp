@@ -17,8 +17,11 @@ void Component::Refresh() {
     if (destroyed_ || !object_) return;
     const bool objectActive = object_->ActiveInHierarchy();
     if (objectActive && !created_) DispatchCreate();
-    // OnCreate may have changed the flags: read them again.
-    const bool shouldBeOn = enabled_ && object_->ActiveInHierarchy() && !destroyed_ && !pendingDestroy_;
+    // OnCreate may have changed the flags: read them again. Nothing on its way
+    // out is switched on: a hook re-enabling a component of a dying object
+    // would leave it enabled when its destroy hook runs.
+    const bool shouldBeOn = enabled_ && object_->ActiveInHierarchy() && !destroyed_ && !pendingDestroy_ &&
+                            !object_->PendingDestroy();
     if (shouldBeOn && !on_)
         DispatchEnable();
     else if (!shouldBeOn && on_)

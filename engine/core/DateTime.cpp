@@ -75,24 +75,25 @@ std::string DateTime::ToText() const {
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
-    DateTime t;
-    std::string s(text);
-    char sep = 0;
-    int consumed = 0;
-    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d%n%c%2d:%2d%n", &t.year, &t.month, &t.day,
-                              &consumed, &sep, &t.hour, &t.minute, &consumed);
-    if (n == 3 && static_cast<size_t>(consumed) == s.size()) {
-        // date only
-    } else if (n == 6 && (sep == ' ' || sep == 'T')) {
-        if (static_cast<size_t>(consumed) < s.size()) {
-            int more = 0;
-            if (std::sscanf(s.c_str() + consumed, ":%2d%n", &t.second, &more) != 1 ||
-                static_cast<size_t>(consumed + more) != s.size())
-                return std::nullopt;
+    // Exactly the documented shapes, field by field: a scanf pattern would
+    // also take spaces, signs and one-digit fields ("2026-1-5", " +1:00").
+    const auto digits = [text](std::size_t at, std::size_t width, int& out) {
+        out = 0;
+        for (std::size_t i = at; i < at + width; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
         }
-    } else {
+        return true;
+    };
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+    DateTime t;
+    if (!digits(0, 4, t.year) || text[4] != '-' || !digits(5, 2, t.month) || text[7] != '-' ||
+        !digits(8, 2, t.day))
         return std::nullopt;
-    }
+    if (text.size() >= 16 && ((text[10] != ' ' && text[10] != 'T') || !digits(11, 2, t.hour) ||
+                              text[13] != ':' || !digits(14, 2, t.minute)))
+        return std::nullopt;
+    if (text.size() == 19 && (text[16] != ':' || !digits(17, 2, t.second))) return std::nullopt;
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
         t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
         return std::nullopt;

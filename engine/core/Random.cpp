@@ -18,7 +18,9 @@ float Random::RangeFloat(float min, float max) {
     // keeps both ends reachable.
     const double u = static_cast<double>(gen_() - gen_.min()) /
                      static_cast<double>(gen_.max() - gen_.min());
-    return static_cast<float>(min + (max - min) * u);
+    // Rounding the result to float can step just past an end: clamp, the
+    // range is closed.
+    return std::clamp(static_cast<float>(min + (max - min) * u), min, max);
 }
 
 int Random::Range(int min, int max) { return Engine::Current().Rng().RangeInt(min, max); }

@@ -9,7 +9,10 @@ namespace engine {
 
 DateTime WallClock::Now(double realTime) const {
     if (override_) {
-        const auto elapsed = static_cast<std::int64_t>(std::floor(realTime - override_->realTime));
+        // Real time is a sum of frame steps: sixty steps of 1/60 s fall just
+        // short of a second, which must still count as one.
+        const auto elapsed =
+            static_cast<std::int64_t>(std::floor(realTime - override_->realTime + 1e-6));
         return override_->at.AddSeconds(elapsed);
     }
     const std::time_t now = std::time(nullptr);
