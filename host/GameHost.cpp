@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/data/DataLayer.h"
+#include "engine/data/SceneManifestFile.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/SceneManager.h"
 
@@ -29,11 +32,20 @@ GameHost::~GameHost() {
     Log::RemoveSink(&console_);
 }
 
-void GameHost::RegisterScenes() {
-    // Until the scenes are authored as data, the first scene is an empty
-    // stage that only keeps the loop running.
-    engine::SceneManifest& manifest = engine_->Scenes().Manifest();
-    manifest.Add({0, "Start", "", [](engine::Engine&) { return true; }});
+bool GameHost::LoadSceneManifest() {
+    // The game starts from its authored data: the scene manifest, and the
+    // resources folder beside it for templates and data assets.
+    engine::Resources::SetRoot(options_.assetsDir + "/Resources");
+    // What the build generates (synthesised sounds, sprites) is found after
+    // what is authored.
+    engine::Resources::AddRoot(KAV_GENERATED_RESOURCES_DIR);
+    engine::DataLayer::Install(*engine_);
+    const std::string manifest = options_.assetsDir + "/scenes.json";
+    if (!engine::SceneManifestFile::Load(manifest, options_.assetsDir, engine_->Scenes().Manifest())) {
+        Log::Error("start-up: the scene manifest " + manifest + " cannot be used (see the faults above)");
+        return false;
+    }
+    return true;
 }
 
 bool GameHost::StartUp() {
@@ -41,7 +53,7 @@ bool GameHost::StartUp() {
     engineOptions.prefs = engine::PrefsStore::OpenFile(engine::PrefsStore::DefaultPath(options_.dataDir));
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
     if (options_.clock) engine_->Wall().Override(*options_.clock, 0.0);
-    RegisterScenes();
+    if (!LoadSceneManifest()) return false;
     if (!engine_->Scenes().Manifest().ByIndex(options_.scene)) {
         Log::Error("start-up: the scene manifest has no build index " + std::to_string(options_.scene));
         return false;

@@ -24,7 +24,7 @@ public:
 
 private:
     bool StartUp();
-    void RegisterScenes();
+    bool LoadSceneManifest();
 
     HostOptions options_;
     engine::ConsoleLogSink console_;

@@ -21,6 +21,12 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     app.add_option("--log-file", logFile, "Also write the log to this file");
     app.add_option("--clock", clockText, "Pin the wall clock: \"yyyy-MM-dd HH:mm:ss\"");
     app.add_option("--assets", assetsDir, "Folder of the authored data")->check(CLI::ExistingDirectory);
+    std::string checkDir;
+    auto* checkOpt = app.add_option("--check-assets", checkDir,
+                                    "Check every scene, template and data asset of DIR (default: the "
+                                    "assets folder), print each fault and exit; non-zero when there is one")
+                         ->expected(0, 1)
+                         ->type_name("[DIR]");
 
     try {
         app.parse(argc, argv);
@@ -28,6 +34,7 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
         return app.exit(e);
     }
     if (secondsOpt->count() > 0) seconds = secondsValue;
+    if (checkOpt->count() > 0) checkAssets = checkDir.empty() ? assetsDir : checkDir;
     if (!clockText.empty()) {
         clock = engine::DateTime::Parse(clockText);
         if (!clock) {

@@ -17,6 +17,9 @@ struct HostOptions {
     std::string logFile;
     std::optional<engine::DateTime> clock;
     std::string assetsDir;
+    // --check-assets [DIR]: check every data file of DIR (default: the assets
+    // folder) instead of playing.
+    std::optional<std::string> checkAssets;
 
     // Parses argv. On --help or a bad argument it prints and gives the exit
     // code to end with; otherwise none.

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -71,7 +72,8 @@ void Engine::Frame(double realDelta) {
 }
 
 void Engine::AdvanceClocks(double realDelta) {
-    if (realDelta < 0.0) realDelta = 0.0;
+    // A NaN or infinite step would poison every clock for the rest of the run.
+    if (!(realDelta >= 0.0) || !std::isfinite(realDelta)) realDelta = 0.0;
     ++time_.frameCount;
     time_.realDelta = realDelta;
     time_.realTime += realDelta;
@@ -79,7 +81,15 @@ void Engine::AdvanceClocks(double realDelta) {
     time_.gameTime += time_.delta;
 }
 
-void Engine::SetTimeScale(double scale) { time_.timeScale = scale < 0.0 ? 0.0 : scale; }
+void Engine::SetTimeScale(double scale) {
+    // A NaN or infinite scale would poison game time for the rest of the run.
+    if (std::isnan(scale) || std::isinf(scale)) {
+        Log::Warning("time scale " + std::to_string(scale) + " refused; it stays " +
+                     std::to_string(time_.timeScale));
+        return;
+    }
+    time_.timeScale = scale < 0.0 ? 0.0 : scale;
+}
 
 void Engine::RunServices(FramePhase phase) {
     auto& list = services_[static_cast<std::size_t>(phase)];
@@ -217,6 +227,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->IsActiveAndEnabled()) c->DispatchDisable();
     c->DispatchDestroy();
     c->MarkDestroyed();
+    tasks_.StopAllOf(c);  // its disable or destroy hook may have started one
     invocations_.CancelAll(c);
     c->Retire();
     erasedComponents_.push_back(c);
@@ -254,9 +265,11 @@ void Engine::DestroySubtreeComponents(SceneObject* o) {
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         if (c->IsDestroyed()) continue;
-        tasks_.StopAllOf(c);  // a disable hook may have started one
+        // Made, or moved here, by a destroy hook after the disable pass.
+        if (c->IsActiveAndEnabled()) c->DispatchDisable();
         c->DispatchDestroy();
         c->MarkDestroyed();
+        tasks_.StopAllOf(c);  // its disable or destroy hook may have started one
         invocations_.CancelAll(c);
         c->Retire();
     }
@@ -298,15 +311,20 @@ std::vector<SceneObject*> Engine::Roots() const {
 
 SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
     BeginConstruction();
-    SceneObject* clone = CloneTree(original, parent);
+    CloneMap clones;
+    // The copy is made apart and put under `parent` once complete: `parent`
+    // may lie inside the original, and a copy growing inside the tree it
+    // copies would copy itself without end.
+    SceneObject* clone = CloneTree(original, nullptr, clones);
+    if (parent) clone->SetParent(parent);
+    if (cloneFixup_) cloneFixup_(clones);
     EndConstruction();
     return clone;
 }
 
-SceneObject* Engine::CloneTree(const SceneObject& original, SceneObject* parent) {
-    // Count the children first: the clone may be going under the original.
-    const std::size_t childCount = original.ChildCount();
+SceneObject* Engine::CloneTree(const SceneObject& original, SceneObject* parent, CloneMap& clones) {
     SceneObject* o = CreateObject(original.Name(), parent);
+    clones.AddObject(original, *o);
     o->SetTag(original.Tag());
     o->SetLayer(original.Layer());
     o->SetActive(original.ActiveSelf());
@@ -321,10 +339,10 @@ SceneObject* Engine::CloneTree(const SceneObject& original, SceneObject* parent)
             Log::Error("instantiate: a component of \"" + original.Name() + "\" cannot be copied; left out");
             continue;
         }
-        o->AddComponent(std::move(copy), c->Hooks(), cloner);
+        Component* added = o->AddComponent(std::move(copy), c->Hooks(), cloner);
+        clones.AddComponent(*c, *added);
     }
-    for (std::size_t i = 0; i < childCount && i < original.ChildCount(); ++i)
-        CloneTree(*original.Child(i), o);
+    for (std::size_t i = 0; i < original.ChildCount(); ++i) CloneTree(*original.Child(i), o, clones);
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/Component.h"
 #include "engine/core/FrameService.h"
 #include "engine/core/InvokeScheduler.h"
@@ -58,6 +59,12 @@ public:
     // components' creation steps run before this returns. Components of a type
     // that cannot be copied are left out with an error line.
     SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Called by Instantiate once the whole tree is copied and before any of
+    // its creation steps run, with every original mapped to its copy: the
+    // data layer points the copies' references into the tree at the copies.
+    // One for the process, set by whoever knows the components' fields.
+    using CloneFixup = void (*)(const CloneMap& clones);
+    static void SetCloneFixup(CloneFixup fixup) { cloneFixup_ = fixup; }
 
     // Searches walk live objects in discovery order: creation order,
     // depth-first in file order for loaded scenes and templates. Hidden
@@ -130,9 +137,10 @@ private:
     void DestroySubtreeComponents(SceneObject* object);
     void ForgetSubtree(SceneObject* object);
     void CompactLists();
-    SceneObject* CloneTree(const SceneObject& original, SceneObject* parent);
+    SceneObject* CloneTree(const SceneObject& original, SceneObject* parent, CloneMap& clones);
 
     static Engine* current_;
+    static inline CloneFixup cloneFixup_ = nullptr;
 
     TimeState time_;
     WallClock wallClock_;

@@ -13,7 +13,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadAsync(int buildIndex) {
         return nullptr;
     }
     auto op = std::make_shared<SceneLoadOperation>(buildIndex);
-    pending_.push_back({op, 0});
+    pending_.push_back({op, 0, {}});
     return op;
 }
 
@@ -32,7 +32,12 @@ bool SceneManager::LoadNow(int buildIndex) {
         Log::Error("scene load: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
-    return Activate(*entry);
+    SceneBuilder builder = Prepare(*entry);
+    if (!builder) {
+        Log::Error("scene \"" + entry->name + "\" could not be built");
+        return false;
+    }
+    return Activate(*entry, builder);
 }
 
 std::string SceneManager::ActiveName() const {
@@ -44,33 +49,49 @@ void SceneManager::Advance() {
     if (pending_.empty()) return;
     Pending& head = pending_.front();
     SceneLoadOperation& op = *head.op;
+    if (head.frames == 0) {
+        // The scene is read while the current one still plays on.
+        const SceneEntry* entry = manifest_.ByIndex(op.BuildIndex());
+        head.builder = entry ? Prepare(*entry) : SceneBuilder{};
+        if (!head.builder) {
+            Log::Error("scene load: build index " + std::to_string(op.BuildIndex()) +
+                       " could not be built; the current scene stays");
+            auto failed = head.op;
+            pending_.erase(pending_.begin());
+            failed->Finish(false);
+            return;
+        }
+    }
     if (head.frames < kPrepareFrames) {
         ++head.frames;
         op.SetProgress(0.9f * static_cast<float>(head.frames) / kPrepareFrames);
         return;
     }
     if (!op.allowSceneActivation) return;  // held at 0.9
-    // Copy what the head holds: activation may queue further loads.
+    // Take what the head holds: activation may queue further loads.
     auto finished = head.op;
+    SceneBuilder builder = std::move(head.builder);
     pending_.erase(pending_.begin());
     const SceneEntry* entry = manifest_.ByIndex(finished->BuildIndex());
-    finished->Finish(entry && Activate(*entry));
+    finished->Finish(entry && Activate(*entry, builder));
 }
 
-bool SceneManager::Activate(const SceneEntry& entry) {
+SceneBuilder SceneManager::Prepare(const SceneEntry& entry) {
+    if (entry.builder) return entry.builder;
+    if (entry.file.empty()) return [](Engine&) { return true; };  // an empty scene
+    if (!fileLoader_) {
+        Log::Error("scene load: no loader for scene file \"" + entry.file + "\"");
+        return {};
+    }
+    return fileLoader_(entry);
+}
+
+bool SceneManager::Activate(const SceneEntry& entry, const SceneBuilder& builder) {
     engine_.DestroySceneObjects();
     engine_.SetActiveScene(entry.buildIndex);
     active_ = entry.buildIndex;
-    bool ok = true;
     engine_.BeginConstruction();
-    if (entry.builder)
-        ok = entry.builder(engine_);
-    else if (!entry.file.empty() && fileLoader_)
-        ok = fileLoader_(engine_, entry);
-    else if (!entry.file.empty()) {
-        Log::Error("scene load: no loader for scene file \"" + entry.file + "\"");
-        ok = false;
-    }
+    const bool ok = builder(engine_);
     engine_.EndConstruction();
     if (!ok) Log::Error("scene \"" + entry.name + "\" could not be built");
     return ok;

@@ -17,8 +17,12 @@ class Engine;
 // objects marked to survive (and hidden ones) stay across a switch.
 class SceneManager {
 public:
-    // Reads a data-file scene into the engine; set by the data layer.
-    using FileLoader = std::function<bool(Engine&, const SceneEntry&)>;
+    // Reads and checks a data-file scene and gives the builder that makes
+    // it, or an empty builder when the file is refused (its faults are in the
+    // log). Set by the data layer. Reading happens while the load prepares,
+    // before anything of the current scene is touched, so a broken scene
+    // file never leaves the player on an empty stage.
+    using FileLoader = std::function<SceneBuilder(const SceneEntry&)>;
 
     explicit SceneManager(Engine& engine) : engine_(engine) {}
 
@@ -43,11 +47,15 @@ public:
     static constexpr int kPrepareFrames = 3;
 
 private:
-    bool Activate(const SceneEntry& entry);
+    // The builder of a scene: its code builder, or its file read and
+    // checked. Empty when the scene cannot be built.
+    SceneBuilder Prepare(const SceneEntry& entry);
+    bool Activate(const SceneEntry& entry, const SceneBuilder& builder);
 
     struct Pending {
         std::shared_ptr<SceneLoadOperation> op;
         int frames = 0;
+        SceneBuilder builder;
     };
 
     Engine& engine_;

@@ -1,0 +1,134 @@
+#include "host/AssetCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ConsoleLogSink.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/data/DataLayer.h"
+#include "engine/data/FaultList.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/SceneFile.h"
+#include "engine/data/SceneManifestFile.h"
+#include "engine/data/Template.h"
+#include "engine/data/TypeRegistry.h"
+
+namespace KAV::Host {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+namespace {
+// Every fault is an error line, whoever reports it (the data layer, or a
+// module's loader for an asset a file refers to): counting them is the check.
+class ErrorCounter : public engine::LogSink {
+public:
+    void Write(engine::LogLevel level, std::string_view) override {
+        errors += level == engine::LogLevel::Error ? 1 : 0;
+    }
+    int errors = 0;
+};
+}  // namespace
+
+AssetCheck::AssetCheck(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+int AssetCheck::Run() {
+    engine::ConsoleLogSink console;
+    ErrorCounter counter;
+    Log::AddSink(&console);
+    Log::AddSink(&counter);
+    {
+        // An engine, so that components being made while files are read find
+        // one; no scene is loaded and no frame runs.
+        engine::Engine engine;
+        engine::Resources::Clear();
+        engine::Resources::SetRoot(assetsDir_ + "/Resources");
+        // Files may refer to what the build generates, as they do in the game.
+        engine::Resources::AddRoot(KAV_GENERATED_RESOURCES_DIR);
+        engine::DataLayer::Install(engine);
+        CheckScenes();
+        CheckResources();
+        engine::Resources::Clear();
+    }
+    Log::RemoveSink(&counter);
+    Log::RemoveSink(&console);
+    if (counter.errors == 0) {
+        std::printf("check-assets: %d files in %s, no faults\n", files_, assetsDir_.c_str());
+        return 0;
+    }
+    std::printf("check-assets: %d files in %s, %d error lines (see above)\n", files_,
+                assetsDir_.c_str(), counter.errors);
+    return 1;
+}
+
+void AssetCheck::CheckScenes() {
+    engine::FaultList faults;
+    std::vector<engine::SceneEntry> scenes;
+    ++files_;
+    if (!engine::SceneManifestFile::Read(assetsDir_ + "/scenes.json", assetsDir_, scenes, faults)) {
+        faults.Log();
+        return;
+    }
+    for (const engine::SceneEntry& scene : scenes) {
+        ++files_;
+        engine::SceneFile::Check(scene.file, faults);
+    }
+    faults.Log();
+}
+
+void AssetCheck::CheckResources() {
+    const fs::path root = assetsDir_ + "/Resources";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec))
+        return;  // a game may have no resources
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path());
+    if (ec)
+        Log::Error("check-assets: cannot walk " + root.string() + ": " + ec.message());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string path = file.lexically_relative(root).replace_extension().generic_string();
+        CheckResourceFile(file, path);
+    }
+}
+
+// A file under Resources is a template when it has a "root", a data asset
+// when its "type" names a registered data-asset type; other JSON files
+// belong to other loaders (sprite sidecars, say) and are left to them.
+void AssetCheck::CheckResourceFile(const fs::path& file, const std::string& resourcePath) {
+    ++files_;
+    engine::FaultList faults;
+    const std::optional<nlohmann::json> document = engine::JsonFile::Read(file.string(), faults);
+    if (!document) {
+        faults.Log();
+        return;
+    }
+    if (document->is_object() && document->contains("root")) {
+        engine::Resources::Load<engine::Template>(resourcePath);
+        return;
+    }
+    const nlohmann::json* type =
+        document->is_object() && document->contains("type") ? &(*document)["type"] : nullptr;
+    const engine::DataAssetType* dataAsset =
+        type && type->is_string()
+            ? engine::TypeRegistry::Instance().FindDataAsset(type->get<std::string>())
+            : nullptr;
+    if (dataAsset) {
+        engine::Resources::Load(dataAsset->type, resourcePath);
+        return;
+    }
+    --files_;
+    Log::Info(
+        file.string() +
+        ": not a template (no \"root\") nor a data asset of a registered type; not checked here");
+}
+
+}  // namespace KAV::Host
