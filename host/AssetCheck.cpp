@@ -17,6 +17,7 @@
 #include "engine/data/SceneManifestFile.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
+#include "host/EngineModules.h"
 
 namespace KAV::Host {
 
@@ -50,6 +51,7 @@ int AssetCheck::Run() {
         engine::Resources::SetRoot(assetsDir_ + "/Resources");
         // Files may refer to what the build generates, as they do in the game.
         engine::Resources::AddRoot(KAV_GENERATED_RESOURCES_DIR);
+        EngineModules::RegisterAssetTypes();
         engine::DataLayer::Install(engine);
         CheckScenes();
         CheckResources();

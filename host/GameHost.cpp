@@ -9,7 +9,10 @@
 #include "engine/data/DataLayer.h"
 #include "engine/data/SceneManifestFile.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/scene/SceneManager.h"
+#include "host/EngineModules.h"
+#include "host/ScriptDriver.h"
 
 namespace KAV::Host {
 
@@ -27,7 +30,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
-    engine_.reset();  // quitting saves the store
+    modules_.reset();  // the modules leave the frame before the engine goes
+    engine_.reset();   // quitting saves the store
     if (fileLog_) Log::RemoveSink(fileLog_.get());
     Log::RemoveSink(&console_);
 }
@@ -39,6 +43,7 @@ bool GameHost::LoadSceneManifest() {
     // What the build generates (synthesised sounds, sprites) is found after
     // what is authored.
     engine::Resources::AddRoot(KAV_GENERATED_RESOURCES_DIR);
+    EngineModules::RegisterAssetTypes();
     engine::DataLayer::Install(*engine_);
     const std::string manifest = options_.assetsDir + "/scenes.json";
     if (!engine::SceneManifestFile::Load(manifest, options_.assetsDir, engine_->Scenes().Manifest())) {
@@ -53,6 +58,7 @@ bool GameHost::StartUp() {
     engineOptions.prefs = engine::PrefsStore::OpenFile(engine::PrefsStore::DefaultPath(options_.dataDir));
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
     if (options_.clock) engine_->Wall().Override(*options_.clock, 0.0);
+    modules_ = std::make_unique<EngineModules>(*engine_, nullptr);
     if (!LoadSceneManifest()) return false;
     if (!engine_->Scenes().Manifest().ByIndex(options_.scene)) {
         Log::Error("start-up: the scene manifest has no build index " + std::to_string(options_.scene));
@@ -62,6 +68,18 @@ bool GameHost::StartUp() {
 }
 
 int GameHost::Run() {
+    std::unique_ptr<ScriptDriver> script;
+    if (!options_.script.empty()) {
+        std::string error;
+        auto commands = ScriptDriver::Read(options_.script, error);
+        if (!commands) {
+            std::fprintf(stderr, "kav-game: %s\n", error.c_str());
+            return kScriptFailed;
+        }
+        // The driver captures the log from the start, so expect-log sees
+        // the start-up lines too.
+        script = std::make_unique<ScriptDriver>(options_.script, std::move(*commands));
+    }
     if (!StartUp()) {
         std::fprintf(stderr, "kav-game: start-up failed (see the log above)\n");
         return 1;
@@ -75,6 +93,7 @@ int GameHost::Run() {
     auto next = std::chrono::steady_clock::now();
     while (!engine_->QuitRequested()) {
         if (options_.seconds && simulated + 1e-9 >= *options_.seconds) break;
+        if (script && !RunScriptStep(*script)) break;
         engine_->Frame(frameTime);
         simulated += frameTime;
         if (paced) {
@@ -83,7 +102,24 @@ int GameHost::Run() {
             std::this_thread::sleep_until(next);
         }
     }
+    if (script && script->Failure().size()) return kScriptFailed;
     return engine_->ExitCode();
+}
+
+bool GameHost::RunScriptStep(ScriptDriver& script) {
+    switch (script.BeforeFrame(*engine_)) {
+        case ScriptDriver::State::Running:
+            return true;
+        case ScriptDriver::State::Failed:
+            std::fprintf(stderr, "%s\n", script.Failure().c_str());
+            return false;
+        case ScriptDriver::State::Finished:
+            // A headless run has nobody to hand over to once the script
+            // is done; a player's run goes on.
+            if (options_.headless) engine_->RequestQuit(0);
+            return !options_.headless;
+    }
+    return true;
 }
 
 }  // namespace KAV::Host

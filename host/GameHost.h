@@ -5,9 +5,12 @@
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileLogSink.h"
+#include "host/EngineModules.h"
 #include "host/HostOptions.h"
 
 namespace KAV::Host {
+
+class ScriptDriver;
 
 // Wires the engine for a run of the game and drives its frame loop.
 class GameHost {
@@ -23,13 +26,18 @@ public:
     engine::Engine& GetEngine() { return *engine_; }
 
 private:
+    static constexpr int kScriptFailed = 3;
+
     bool StartUp();
+    // Runs the script up to its next wait; false when the run should end.
+    bool RunScriptStep(ScriptDriver& script);
     bool LoadSceneManifest();
 
     HostOptions options_;
     engine::ConsoleLogSink console_;
     std::unique_ptr<engine::FileLogSink> fileLog_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<EngineModules> modules_;
 };
 
 }  // namespace KAV::Host

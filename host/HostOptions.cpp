@@ -21,6 +21,8 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     app.add_option("--log-file", logFile, "Also write the log to this file");
     app.add_option("--clock", clockText, "Pin the wall clock: \"yyyy-MM-dd HH:mm:ss\"");
     app.add_option("--assets", assetsDir, "Folder of the authored data")->check(CLI::ExistingDirectory);
+    app.add_option("--script", script, "Play the commands of FILE against the game (docs/scripting.md)")
+        ->check(CLI::ExistingFile);
     std::string checkDir;
     auto* checkOpt = app.add_option("--check-assets", checkDir,
                                     "Check every scene, template and data asset of DIR (default: the "

@@ -20,6 +20,7 @@ struct HostOptions {
     // --check-assets [DIR]: check every data file of DIR (default: the assets
     // folder) instead of playing.
     std::optional<std::string> checkAssets;
+    std::string script;  // --script FILE: scripted play
 
     // Parses argv. On --help or a bad argument it prints and gives the exit
     // code to end with; otherwise none.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace KAV::Host {
+
+// One line of a script: the verb and its arguments. Arguments are separated
+// by spaces; double quotes keep spaces inside one ("Panel/ReGame Button").
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args;
+
+    // Splits a script text into commands, skipping blank lines and '#'
+    // comments. A line with an unclosed quote is reported in `error` (with its
+    // line number) and parsing stops.
+    static std::vector<ScriptCommand> Parse(const std::string& text, std::string& error);
+};
+
+}  // namespace KAV::Host

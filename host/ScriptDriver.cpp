@@ -1,0 +1,318 @@
+#include "host/ScriptDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteDisplay.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+
+namespace KAV::Host {
+
+using engine::Log;
+
+namespace {
+
+// A drag is a real drag: down, this many moves, up, one frame each.
+constexpr int kDragMoves = 8;
+constexpr double kTimeEpsilon = 1e-9;
+
+bool ParseDouble(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < parts.size(); ++i) {
+        if (i > from) out += ' ';
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(std::string fileName, std::vector<ScriptCommand> commands)
+    : fileName_(std::move(fileName)), commands_(std::move(commands)) {
+    Log::AddSink(&log_);
+}
+
+ScriptDriver::~ScriptDriver() { Log::RemoveSink(&log_); }
+
+std::optional<std::vector<ScriptCommand>> ScriptDriver::Read(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script \"" + path + "\"";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string parseError;
+    auto commands = ScriptCommand::Parse(text.str(), parseError);
+    if (!parseError.empty()) {
+        error = "script " + path + ": " + parseError;
+        return std::nullopt;
+    }
+    return commands;
+}
+
+void ScriptDriver::AddCommand(std::string verb, Extension handler) {
+    extensions_.emplace_back(std::move(verb), std::move(handler));
+}
+
+ScriptDriver::State ScriptDriver::BeforeFrame(engine::Engine& engine) {
+    if (state_ != State::Running) return state_;
+    const engine::TimeState& clock = engine.Clock();
+    // Whatever the current command waits for comes first.
+    if (pointerNext_ < pointerSteps_.size()) {
+        FeedPointerStep(pointerSteps_[pointerNext_++]);
+        return state_;
+    }
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return state_;
+    }
+    if (waitGameUntil_ && clock.gameTime + kTimeEpsilon < *waitGameUntil_) return state_;
+    if (waitRealUntil_ && clock.realTime + kTimeEpsilon < *waitRealUntil_) return state_;
+    waitGameUntil_.reset();
+    waitRealUntil_.reset();
+    pointerSteps_.clear();
+    pointerNext_ = 0;
+
+    while (next_ < commands_.size()) {
+        const ScriptCommand& command = commands_[next_++];
+        if (!Execute(command, engine)) {
+            state_ = State::Failed;
+            return state_;
+        }
+        if (engine.QuitRequested()) break;
+        // A command that waits lets the frame run.
+        if (waitFrames_ > 0 || waitGameUntil_ || waitRealUntil_ || !pointerSteps_.empty()) {
+            if (!pointerSteps_.empty()) FeedPointerStep(pointerSteps_[pointerNext_++]);
+            if (waitFrames_ > 0) --waitFrames_;
+            return state_;
+        }
+    }
+    if (next_ >= commands_.size()) state_ = State::Finished;
+    return state_;
+}
+
+bool ScriptDriver::Fail(const ScriptCommand& command, const std::string& reason) {
+    failure_ = "script " + fileName_ + ":" + std::to_string(command.line) + ": " + reason;
+    return false;
+}
+
+bool ScriptDriver::ParsePoint(const std::string& text, glm::vec2& out) const {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    double x = 0, y = 0;
+    if (!ParseDouble(text.substr(0, comma), x) || !ParseDouble(text.substr(comma + 1), y)) return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+bool ScriptDriver::PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
+                           std::string& reason) const {
+    engine::SceneObject* object = engine.FindPath(path, true);
+    if (!object) {
+        reason = "no object at \"" + path + "\"";
+        return false;
+    }
+    if (!object->ActiveInHierarchy()) {
+        reason = "\"" + path + "\" is not active";
+        return false;
+    }
+    if (auto* rect = object->GetComponent<engine::UIRect>()) {
+        out = rect->ScreenBounds().Center();
+        return true;
+    }
+    if (auto* sprite = object->GetComponent<engine::SpriteDisplay>()) {
+        glm::vec3 min, max;
+        engine::Camera* camera = engine::Camera::Main();
+        if (camera && sprite->WorldBounds(min, max)) {
+            const glm::vec3 screen = camera->WorldToScreen((min + max) * 0.5f);
+            out = {screen.x, screen.y};
+            return true;
+        }
+    }
+    reason = "\"" + path + "\" has nothing to point at (no UI rectangle, no sprite in view)";
+    return false;
+}
+
+void ScriptDriver::QueueClick(glm::vec2 at) {
+    pointerSteps_.push_back({PointerStep::Kind::Down, at});
+    pointerSteps_.push_back({PointerStep::Kind::Up, at});
+}
+
+void ScriptDriver::QueueDrag(glm::vec2 from, glm::vec2 to) {
+    pointerSteps_.push_back({PointerStep::Kind::Down, from});
+    for (int i = 1; i <= kDragMoves; ++i) {
+        const float t = static_cast<float>(i) / kDragMoves;
+        pointerSteps_.push_back({PointerStep::Kind::Move, from + (to - from) * t});
+    }
+    pointerSteps_.push_back({PointerStep::Kind::Up, to});
+}
+
+void ScriptDriver::FeedPointerStep(const PointerStep& step) {
+    engine::InputState& feed = engine::Input::Feed();
+    feed.SetMousePosition(step.at);
+    switch (step.kind) {
+        case PointerStep::Kind::Down:
+            feed.SetTouch(0, step.at);
+            break;
+        case PointerStep::Kind::Move:
+            feed.SetTouch(0, step.at);
+            break;
+        case PointerStep::Kind::Up:
+            feed.SetTouch(0, step.at);
+            feed.ReleaseTouch(0);
+            break;
+    }
+}
+
+bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine) {
+    const auto& verb = command.verb;
+    const auto& args = command.args;
+    auto need = [&](std::size_t n) {
+        if (args.size() == n) return true;
+        Fail(command, "\"" + verb + "\" takes " + std::to_string(n) + " argument(s), got " +
+                          std::to_string(args.size()));
+        return false;
+    };
+
+    if (verb == "wait" || verb == "wait-real") {
+        double seconds = 0;
+        if (!need(1)) return false;
+        if (!ParseDouble(args[0], seconds) || seconds < 0) return Fail(command, "bad seconds \"" + args[0] + "\"");
+        if (verb == "wait")
+            waitGameUntil_ = engine.Clock().gameTime + seconds;
+        else
+            waitRealUntil_ = engine.Clock().realTime + seconds;
+        return true;
+    }
+    if (verb == "frames") {
+        long long n = 0;
+        if (!need(1)) return false;
+        if (!ParseInt(args[0], n) || n < 0) return Fail(command, "bad frame count \"" + args[0] + "\"");
+        waitFrames_ = static_cast<int>(n);
+        return true;
+    }
+    if (verb == "click") {
+        if (!need(1)) return false;
+        glm::vec2 at;
+        std::string reason;
+        if (!PointOf(engine, args[0], at, reason)) return Fail(command, reason);
+        QueueClick(at);
+        return true;
+    }
+    if (verb == "drag") {
+        if (!need(3)) return false;
+        if (args[1] != "to") return Fail(command, "expected \"drag UI-PATH to UI-PATH|X,Y\"");
+        glm::vec2 from, to;
+        std::string reason;
+        if (!PointOf(engine, args[0], from, reason)) return Fail(command, reason);
+        if (!ParsePoint(args[2], to) && !PointOf(engine, args[2], to, reason)) return Fail(command, reason);
+        QueueDrag(from, to);
+        return true;
+    }
+    if (verb == "press" || verb == "release") {
+        if (!need(1)) return false;
+        glm::vec2 at;
+        if (!ParsePoint(args[0], at)) return Fail(command, "bad point \"" + args[0] + "\" (X,Y)");
+        pointerSteps_.push_back({verb == "press" ? PointerStep::Kind::Down : PointerStep::Kind::Up, at});
+        return true;
+    }
+    if (verb == "key") {
+        if (!need(2)) return false;
+        if (args[1] != "down" && args[1] != "up") return Fail(command, "key state must be down or up");
+        engine::Input::Feed().SetKey(args[0], args[1] == "down");
+        waitFrames_ = 1;
+        return true;
+    }
+    if (verb == "prefs") {
+        if (args.size() == 1 && args[0] == "dump") {
+            for (const auto& [key, value] : engine.Prefs().All()) {
+                if (const auto* i = std::get_if<std::int64_t>(&value))
+                    Log::Info("prefs " + key + " = " + std::to_string(*i));
+                else
+                    Log::Info("prefs " + key + " = \"" + std::get<std::string>(value) + "\"");
+            }
+            return true;
+        }
+        if (args.size() >= 4 && args[0] == "set") {
+            const std::string value = Join(args, 3);
+            if (args[2] == "int") {
+                long long n = 0;
+                if (!ParseInt(value, n)) return Fail(command, "bad integer \"" + value + "\"");
+                engine.Prefs().SetInt(args[1], static_cast<int>(n));
+            } else if (args[2] == "text") {
+                engine.Prefs().SetString(args[1], value);
+            } else {
+                return Fail(command, "prefs kind must be int or text");
+            }
+            return true;
+        }
+        return Fail(command, "expected \"prefs set KEY int|text VALUE\" or \"prefs dump\"");
+    }
+    if (verb == "expect-log") {
+        if (args.empty()) return Fail(command, "expect-log needs a text");
+        const std::string text = Join(args, 0);
+        if (!log_.Contains(text)) return Fail(command, "the log has no line with \"" + text + "\"");
+        return true;
+    }
+    if (verb == "expect-active") {
+        if (!need(2)) return false;
+        if (args[1] != "true" && args[1] != "false") return Fail(command, "expected true or false");
+        engine::SceneObject* object = engine.FindPath(args[0], true);
+        if (!object) return Fail(command, "no object at \"" + args[0] + "\"");
+        const bool expected = args[1] == "true";
+        if (object->ActiveInHierarchy() != expected)
+            return Fail(command, "\"" + args[0] + "\" is " + (expected ? "not active" : "active"));
+        return true;
+    }
+    if (verb == "expect-text") {
+        if (args.size() < 2) return Fail(command, "expected \"expect-text UI-PATH TEXT\"");
+        engine::SceneObject* object = engine.FindPath(args[0], true);
+        if (!object) return Fail(command, "no object at \"" + args[0] + "\"");
+        auto* text = object->GetComponent<engine::Text>();
+        if (!text) return Fail(command, "\"" + args[0] + "\" has no text");
+        const std::string expected = Join(args, 1);
+        if (text->text != expected)
+            return Fail(command, "\"" + args[0] + "\" shows \"" + text->text + "\", not \"" + expected + "\"");
+        return true;
+    }
+    if (verb == "screenshot") {
+        if (!need(1)) return false;
+        // Without a window there is nothing to capture; the note keeps the
+        // log honest about it.
+        Log::Info("screenshot " + args[0] + " skipped: no window");
+        return true;
+    }
+    if (verb == "quit") {
+        engine.RequestQuit(0);
+        return true;
+    }
+    for (const auto& [name, handler] : extensions_)
+        if (name == verb) {
+            const std::string error = handler(command);
+            return error.empty() ? true : Fail(command, error);
+        }
+    return Fail(command, "unknown command \"" + verb + "\"");
+}
+
+}  // namespace KAV::Host

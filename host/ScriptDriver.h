@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/CaptureLogSink.h"
+#include "host/ScriptCommand.h"
+
+namespace engine {
+class Engine;
+class SceneObject;
+}  // namespace engine
+
+namespace KAV::Host {
+
+// Plays a script of commands against the running game, one frame at a time:
+// time, clicks and drags on UI paths, keys, the store, and expectations on
+// the log and the UI. How end-to-end tests and bug reports replay a session;
+// the commands are listed in docs/scripting.md.
+class ScriptDriver {
+public:
+    enum class State { Running, Finished, Failed };
+
+    // Commands a later layer adds (the platform layer's answers, say). The
+    // handler returns "" on success or the failure text.
+    using Extension = std::function<std::string(const ScriptCommand&)>;
+
+    ScriptDriver(std::string fileName, std::vector<ScriptCommand> commands);
+    ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
+
+    // Reads and parses a script file; none (with `error` set) when it cannot.
+    static std::optional<std::vector<ScriptCommand>> Read(const std::string& path, std::string& error);
+
+    void AddCommand(std::string verb, Extension handler);
+
+    // Runs commands until one has to wait for frames. Call before each frame.
+    State BeforeFrame(engine::Engine& engine);
+    // "script FILE:LINE: reason" once the run has failed.
+    const std::string& Failure() const { return failure_; }
+
+private:
+    struct PointerStep {
+        enum class Kind { Down, Move, Up } kind;
+        glm::vec2 at;
+    };
+
+    bool Execute(const ScriptCommand& command, engine::Engine& engine);
+    bool Fail(const ScriptCommand& command, const std::string& reason);
+    bool ParsePoint(const std::string& text, glm::vec2& out) const;
+    // The screen point at the centre of what a path names (UI element or
+    // world object); false with `reason` set when it cannot be pointed at.
+    bool PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out, std::string& reason) const;
+    void QueueClick(glm::vec2 at);
+    void QueueDrag(glm::vec2 from, glm::vec2 to);
+    void FeedPointerStep(const PointerStep& step);
+
+    std::string fileName_;
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    std::vector<std::pair<std::string, Extension>> extensions_;
+    engine::CaptureLogSink log_;
+    std::string failure_;
+    State state_ = State::Running;
+
+    // What the current command still waits for.
+    std::optional<double> waitGameUntil_;
+    std::optional<double> waitRealUntil_;
+    int waitFrames_ = 0;
+    std::vector<PointerStep> pointerSteps_;
+    std::size_t pointerNext_ = 0;
+};
+
+}  // namespace KAV::Host
