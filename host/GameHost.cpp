@@ -1,5 +1,6 @@
 #include "host/GameHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "host/EngineModules.h"
 #include "host/ScriptDriver.h"
+#include "host/SdlAudioDevice.h"
 
 namespace KAV::Host {
 
@@ -30,6 +32,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
+    window_.reset();
     modules_.reset();  // the modules leave the frame before the engine goes
     engine_.reset();   // quitting saves the store
     if (fileLog_) Log::RemoveSink(fileLog_.get());
@@ -58,7 +61,16 @@ bool GameHost::StartUp() {
     engineOptions.prefs = engine::PrefsStore::OpenFile(engine::PrefsStore::DefaultPath(options_.dataDir));
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
     if (options_.clock) engine_->Wall().Override(*options_.clock, 0.0);
-    modules_ = std::make_unique<EngineModules>(*engine_, nullptr);
+    // A player's run opens a window and the sound card; either may be
+    // missing (no display, no card), and the run goes on without it.
+    // Headless runs never use the card: simulated time runs faster than a
+    // card plays, which would hold the audio clock back.
+    std::unique_ptr<engine::AudioDevice> device;
+    if (!options_.headless) {
+        window_ = DesktopWindow::Open(*engine_, WindowOptions{});
+        device = SdlAudioDevice::Open();
+    }
+    modules_ = std::make_unique<EngineModules>(*engine_, std::move(device));
     if (!LoadSceneManifest()) return false;
     if (!engine_->Scenes().Manifest().ByIndex(options_.scene)) {
         Log::Error("start-up: the scene manifest has no build index " + std::to_string(options_.scene));
@@ -84,19 +96,37 @@ int GameHost::Run() {
         std::fprintf(stderr, "kav-game: start-up failed (see the log above)\n");
         return 1;
     }
+    if (script && window_) {
+        script->SetScreenshotWriter([this](const std::string& file) {
+            return screenshots_.Write(*engine_, file);
+        });
+    }
     // Headless runs go as fast as the machine allows on simulated time; a
-    // run for a player keeps to the wall clock.
+    // player's run keeps to the wall clock: with a window each frame is as
+    // long as it really took (displays differ in refresh rate), without one
+    // the loop sleeps to the frame time.
     const bool paced = !options_.headless;
-    if (paced) Log::Info("no window in this build yet: running without one at real speed");
+    if (paced && !window_) Log::Info("no window: running without one at real speed");
     const double frameTime = options_.frameTime;
     double simulated = 0.0;
     auto next = std::chrono::steady_clock::now();
+    auto last = next;
     while (!engine_->QuitRequested()) {
         if (options_.seconds && simulated + 1e-9 >= *options_.seconds) break;
+        if (window_ && !window_->PumpEvents()) break;  // the player closed the window
         if (script && !RunScriptStep(*script)) break;
-        engine_->Frame(frameTime);
-        simulated += frameTime;
-        if (paced) {
+        double delta = frameTime;
+        if (window_) {
+            const auto now = std::chrono::steady_clock::now();
+            // A stall (a dragged window, a debugger) counts as one long
+            // frame, not as a jump that skips the game ahead.
+            delta = std::min(kMaxFrameTime, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        engine_->Frame(delta);
+        simulated += delta;
+        if (window_) window_->Present();
+        if (paced && !(window_ && window_->VsyncActive())) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(frameTime));
             std::this_thread::sleep_until(next);

@@ -5,7 +5,9 @@
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileLogSink.h"
+#include "host/DesktopWindow.h"
 #include "host/EngineModules.h"
+#include "host/ScreenshotWriter.h"
 #include "host/HostOptions.h"
 
 namespace KAV::Host {
@@ -27,6 +29,7 @@ public:
 
 private:
     static constexpr int kScriptFailed = 3;
+    static constexpr double kMaxFrameTime = 0.1;
 
     bool StartUp();
     // Runs the script up to its next wait; false when the run should end.
@@ -38,6 +41,8 @@ private:
     std::unique_ptr<engine::FileLogSink> fileLog_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<EngineModules> modules_;
+    std::unique_ptr<DesktopWindow> window_;
+    ScreenshotWriter screenshots_;
 };
 
 }  // namespace KAV::Host

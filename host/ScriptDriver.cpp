@@ -298,6 +298,11 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
     }
     if (verb == "screenshot") {
         if (!need(1)) return false;
+        if (screenshotWriter_) {
+            if (!screenshotWriter_(args[0])) return Fail(command, "cannot write screenshot \"" + args[0] + "\"");
+            Log::Info("screenshot " + args[0] + " written");
+            return true;
+        }
         // Without a window there is nothing to capture; the note keeps the
         // log honest about it.
         Log::Info("screenshot " + args[0] + " skipped: no window");

@@ -38,6 +38,11 @@ public:
     static std::optional<std::vector<ScriptCommand>> Read(const std::string& path, std::string& error);
 
     void AddCommand(std::string verb, Extension handler);
+    // How `screenshot FILE` writes a picture; without one (headless) the
+    // command only leaves a note in the log.
+    void SetScreenshotWriter(std::function<bool(const std::string&)> writer) {
+        screenshotWriter_ = std::move(writer);
+    }
 
     // Runs commands until one has to wait for frames. Call before each frame.
     State BeforeFrame(engine::Engine& engine);
@@ -65,6 +70,7 @@ private:
     std::size_t next_ = 0;
     std::vector<std::pair<std::string, Extension>> extensions_;
     engine::CaptureLogSink log_;
+    std::function<bool(const std::string&)> screenshotWriter_;
     std::string failure_;
     State state_ = State::Running;
 

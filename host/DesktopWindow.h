@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "host/SdlRenderer.h"
+#include "host/SdlWindow.h"
+#include "host/WindowOptions.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace KAV::Host {
+
+// The game on the desktop: a window showing the engine's frame and feeding
+// the player's mouse and keys to the engine's input. The frame loop calls
+//
+//   window->PumpEvents();   // before engine.Frame(): input for the frame
+//   engine.Frame(delta);
+//   window->Present();      // after it: draws the frame's lists and shows them
+//
+// Sound is separate (SdlAudioDevice): a run may have a window and no sound
+// card, or the other way round.
+class DesktopWindow {
+public:
+    // Null, with an info line, when no window can be opened (no display):
+    // the host then runs headless.
+    static std::unique_ptr<DesktopWindow> Open(engine::Engine& engine,
+                                               const WindowOptions& options);
+    ~DesktopWindow() = default;
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Feeds the waiting events to the running input system. False once the
+    // player has closed the window: the host ends its loop.
+    bool PumpEvents();
+    // Draws the draw lists of the engine's last frame and shows them; with
+    // vsync this waits for the display's next refresh.
+    void Present();
+
+    // True when Present() keeps the loop in step with the display, so the
+    // host need not sleep between frames.
+    bool VsyncActive() const { return window_->VsyncActive(); }
+    SdlWindow& Window() { return *window_; }
+    SdlRenderer& Renderer() { return *renderer_; }
+
+private:
+    DesktopWindow(engine::Engine& engine, std::unique_ptr<SdlWindow> window,
+                  const WindowOptions& options);
+
+    engine::Engine& engine_;
+    std::unique_ptr<SdlWindow> window_;
+    // Declared after the window: its textures belong to the window's
+    // renderer and must go first.
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+}  // namespace KAV::Host

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace KAV::Host {
+
+// Settings of the desktop platform layer and of the outside services: from
+// $XDG_CONFIG_HOME/kav-game/settings.toml (default ~/.config/...), overridden
+// by environment variables, overridden by command-line flags.
+//
+//   [platform]                        environment             flag
+//   channel = 2                       KAV_CHANNEL             --channel
+//   server_type = "public_server"     KAV_SERVER_TYPE         --server-type
+//   company = "..."                   KAV_COMPANY
+//   contact = "..."                   KAV_CONTACT
+//   answer_latency = 0.2              KAV_ANSWER_LATENCY
+//   video_seconds = 3.0               KAV_VIDEO_SECONDS
+//   [platform.answers]
+//   5 = 0                             KAV_PLATFORM_ANSWERS    --platform-answer 5=0
+//                                     ("5=0,7=1")             (repeatable)
+//   [services]
+//   switch_url = "http://..."         KAV_SWITCH_URL          --switch-url
+//
+// A value that cannot be used (wrong type, out of range) is left out with a
+// warning in `warnings`, and the value before it stays; a missing file is
+// no fault. Call Load before parsing the command line, so the flags win.
+struct HostSettings {
+    // What the platform info ("getInfo") tells the game.
+    int channel = 2;  // VIVO
+    std::string serverType = "public_server";
+    std::string company = "KAV 游戏工作室";
+    std::string contact = "12345678";
+    // Result code of the answers, by event id (1 to 99); an event not
+    // listed is answered with 1 (success).
+    std::map<int, int> answerCodes;
+    // Real seconds between a command and its answer.
+    double answerLatency = 0.2;
+    // Length of a rewarded video; a run without a player watches it to the end.
+    double videoSeconds = 3.0;
+    // Address of the remote switch document; empty: it is not fetched.
+    std::string switchUrl;
+
+    // Lines about values that were left out, for the log once it is up.
+    std::vector<std::string> warnings;
+
+    using Environment = std::function<const char*(const char*)>;
+    // The process environment.
+    static Environment ProcessEnvironment();
+
+    static std::string DefaultPath(const Environment& environment = ProcessEnvironment());
+    // The file at DefaultPath, then the environment.
+    void Load(const Environment& environment = ProcessEnvironment());
+    // False when the file exists but cannot be read as TOML.
+    bool LoadFile(const std::string& path);
+    void LoadEnvironment(const Environment& environment);
+    // Adds --channel, --server-type, --platform-answer and --switch-url.
+    // The settings must outlive the parse.
+    void AddOptions(CLI::App& app);
+
+    int AnswerCode(int eventId) const;
+
+    // "EVENT=CODE", EVENT 1 to 99 and CODE an int; none otherwise.
+    static std::optional<std::pair<int, int>> ParseAnswer(std::string_view text);
+    static bool IsServerType(std::string_view text);
+    static bool IsAddress(std::string_view text);
+
+private:
+    void Warn(std::string line) { warnings.push_back(std::move(line)); }
+    void SetChannel(long long value, const std::string& where);
+    void SetServerType(const std::string& value, const std::string& where);
+    void SetSeconds(double value, double limit, double& out, const std::string& where);
+    void SetAddress(const std::string& value, const std::string& where);
+    void SetAnswers(std::string_view list, const std::string& where);
+};
+
+}  // namespace KAV::Host

@@ -1,0 +1,134 @@
+#include "host/SdlInputMapper.h"
+
+#include "engine/input/InputState.h"
+
+namespace KAV::Host {
+
+namespace {
+
+constexpr unsigned kLetterKey = 1u;
+constexpr unsigned kArrowKey = 2u;
+
+// The sticks follow key positions rather than letters, so movement sits
+// under the same fingers on every keyboard layout.
+struct StickKey {
+    SDL_Scancode scancode;
+    int direction;
+    unsigned bit;
+};
+
+}  // namespace
+
+void SdlInputMapper::Feed(const SDL_Event& event, engine::InputState& input) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            FeedKey(event.key, input);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            FeedButton(event.button, input);
+            break;
+        case SDL_MOUSEMOTION:
+            FeedMotion(event.motion, input);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                ReleaseAll(input);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInputMapper::FeedKey(const SDL_KeyboardEvent& key, engine::InputState& input) {
+    // Auto-repeat is the system typing for a held key; the game sees the key
+    // held, not pressed again.
+    if (key.repeat != 0)
+        return;
+    const bool down = key.state == SDL_PRESSED;
+    const char* name = SDL_GetKeyName(key.keysym.sym);
+    if (name != nullptr && name[0] != '\0')
+        input.SetKey(name, down);
+
+    static constexpr StickKey kStickKeys[] = {
+        {SDL_SCANCODE_A, kLeft, kLetterKey},  {SDL_SCANCODE_LEFT, kLeft, kArrowKey},
+        {SDL_SCANCODE_D, kRight, kLetterKey}, {SDL_SCANCODE_RIGHT, kRight, kArrowKey},
+        {SDL_SCANCODE_W, kUp, kLetterKey},    {SDL_SCANCODE_UP, kUp, kArrowKey},
+        {SDL_SCANCODE_S, kDown, kLetterKey},  {SDL_SCANCODE_DOWN, kDown, kArrowKey},
+    };
+    for (const StickKey& stick : kStickKeys) {
+        if (stick.scancode != key.keysym.scancode)
+            continue;
+        if (down)
+            held_[stick.direction] |= stick.bit;
+        else
+            held_[stick.direction] &= ~stick.bit;
+        FeedSticks(input);
+        return;
+    }
+}
+
+void SdlInputMapper::FeedSticks(engine::InputState& input) const {
+    const auto level = [this](int negative, int positive) {
+        return (held_[positive] != 0 ? 1.0f : 0.0f) - (held_[negative] != 0 ? 1.0f : 0.0f);
+    };
+    input.SetAxis("Horizontal", level(kLeft, kRight));
+    input.SetAxis("Vertical", level(kDown, kUp));
+}
+
+void SdlInputMapper::FeedButton(const SDL_MouseButtonEvent& button, engine::InputState& input) {
+    int index = -1;
+    switch (button.button) {
+        case SDL_BUTTON_LEFT:
+            index = 0;
+            break;
+        case SDL_BUTTON_RIGHT:
+            index = 1;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            index = 2;
+            break;
+        default:
+            return;  // side buttons mean nothing to the game
+    }
+    const bool down = button.state == SDL_PRESSED;
+    const glm::vec2 position =
+        letterbox_.ToScreen(glm::vec2(static_cast<float>(button.x), static_cast<float>(button.y)));
+    input.SetMousePosition(position);
+    input.SetMouseButton(index, down);
+    if (index != 0)
+        return;
+    if (down) {
+        input.SetTouch(0, position);
+        fingerDown_ = true;
+    } else if (fingerDown_) {
+        // The finger lifts where the button came up.
+        input.SetTouch(0, position);
+        input.ReleaseTouch(0);
+        fingerDown_ = false;
+    }
+}
+
+void SdlInputMapper::FeedMotion(const SDL_MouseMotionEvent& motion, engine::InputState& input) {
+    const glm::vec2 position =
+        letterbox_.ToScreen(glm::vec2(static_cast<float>(motion.x), static_cast<float>(motion.y)));
+    input.SetMousePosition(position);
+    if (fingerDown_)
+        input.SetTouch(0, position);
+    const glm::vec2 moved = letterbox_.ToScreenDelta(
+        glm::vec2(static_cast<float>(motion.xrel), static_cast<float>(motion.yrel)));
+    if (moved.x != 0.0f)
+        input.SetAxis("Mouse X", moved.x * engine::InputState::kMouseAxisPerPixel);
+    if (moved.y != 0.0f)
+        input.SetAxis("Mouse Y", moved.y * engine::InputState::kMouseAxisPerPixel);
+}
+
+void SdlInputMapper::ReleaseAll(engine::InputState& input) {
+    input.ReleaseAll();
+    fingerDown_ = false;
+    for (unsigned& held : held_)
+        held = 0;
+}
+
+}  // namespace KAV::Host

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "host/Letterbox.h"
+
+namespace engine {
+class InputState;
+}
+
+namespace KAV::Host {
+
+// Turns the window's SDL events into the engine's input, the way the phone's
+// touch screen and a pad would feed it:
+//   - the left mouse button is finger 0 and mouse button 0, right is 1,
+//     middle is 2; positions go through the letterbox into screen pixels;
+//   - relative mouse motion feeds the "Mouse X" / "Mouse Y" axes;
+//   - keys are fed under SDL's key names ("Space", "W", "Left Shift",
+//     "Escape", "Up", ...), and WASD and the arrow keys also drive the
+//     "Horizontal" / "Vertical" sticks;
+//   - losing focus releases everything, so no key sticks down while the
+//     player is in another window.
+class SdlInputMapper {
+public:
+    // Mouse positions arrive in window pixels; the letterbox of the window
+    // (not of the render target, which may be larger on high-density
+    // screens) maps them.
+    void SetLetterbox(const Letterbox& letterbox) { letterbox_ = letterbox; }
+    const Letterbox& GetLetterbox() const { return letterbox_; }
+
+    // Feeds one event; events that are not input are ignored.
+    void Feed(const SDL_Event& event, engine::InputState& input);
+
+private:
+    // The stick directions, each held by either of its two keys.
+    enum Direction { kLeft, kRight, kUp, kDown, kDirections };
+
+    void FeedKey(const SDL_KeyboardEvent& key, engine::InputState& input);
+    void FeedButton(const SDL_MouseButtonEvent& button, engine::InputState& input);
+    void FeedMotion(const SDL_MouseMotionEvent& motion, engine::InputState& input);
+    void FeedSticks(engine::InputState& input) const;
+    void ReleaseAll(engine::InputState& input);
+
+    Letterbox letterbox_;
+    bool fingerDown_ = false;
+    // Two keys per direction (a letter and an arrow): a bit each.
+    unsigned held_[kDirections] = {};
+};
+
+}  // namespace KAV::Host

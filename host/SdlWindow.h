@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include <SDL.h>
+
+#include "host/SdlInputMapper.h"
+#include "host/SdlSubsystem.h"
+#include "host/WindowOptions.h"
+
+namespace engine {
+class InputState;
+}
+
+namespace KAV::Host {
+
+// The game's window and its renderer: resizable, the game's screen
+// letterboxed inside it, accelerated drawing synchronised to the display
+// when the machine has it and software drawing when it does not.
+class SdlWindow {
+public:
+    // Null, with an info line, when there is no display to open a window on.
+    static std::unique_ptr<SdlWindow> Create(const WindowOptions& options);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Takes every waiting event: input goes to `input` (dropped when null),
+    // closing the window (or a quit signal) ends the run. False once the
+    // player has asked to quit.
+    bool PumpEvents(engine::InputState* input);
+    bool QuitRequested() const { return quit_; }
+
+    // Between a window and the whole screen (F11 does it too).
+    void ToggleFullscreen();
+
+    // Shows what was drawn since the last call.
+    void Present();
+
+    SDL_Window* Get() const { return window_; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+    // True when Present() waits for the display, so the frame loop need not
+    // pace itself.
+    bool VsyncActive() const { return vsync_; }
+    bool Accelerated() const { return accelerated_; }
+    // The mapping mouse positions went through at the last pump.
+    const Letterbox& InputLetterbox() const { return mapper_.GetLetterbox(); }
+
+private:
+    SdlWindow() = default;
+    void UpdateLetterbox();
+
+    std::unique_ptr<SdlSubsystem> video_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    bool accelerated_ = false;
+    bool quit_ = false;
+    SdlInputMapper mapper_;
+};
+
+}  // namespace KAV::Host

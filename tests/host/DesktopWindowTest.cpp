@@ -1,0 +1,107 @@
+#include "host/DesktopWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "SdlTestSupport.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/testing/TestEngine.h"
+
+namespace KAV::Host {
+namespace {
+
+using testing::ScopedEnv;
+using testing::ScopedLog;
+
+// A window on SDL's dummy display: no screen, but a real window, renderer
+// and event queue.
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.hidden = true;
+        window = DesktopWindow::Open(t.GetEngine(), options);
+        if (window == nullptr)
+            GTEST_SKIP() << "this SDL has no dummy display";
+    }
+    void TearDown() override { window.reset(); }
+
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    engine::TestEngine t;
+    engine::InputSystem input{t.GetEngine()};
+    WindowOptions options;
+    std::unique_ptr<DesktopWindow> window;
+};
+
+TEST_F(DesktopWindowTest, TheWindowOpensWithTheGamesTitle) {
+    EXPECT_STREQ(SDL_GetWindowTitle(window->Window().Get()), "kav-game");
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->Window().Get(), &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    EXPECT_TRUE((SDL_GetWindowFlags(window->Window().Get()) & SDL_WINDOW_RESIZABLE) != 0);
+}
+
+TEST_F(DesktopWindowTest, PumpingWithNothingWaitingKeepsTheGameRunning) {
+    EXPECT_TRUE(window->PumpEvents());
+    EXPECT_TRUE(window->PumpEvents());
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheRun) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(window->PumpEvents());
+    EXPECT_TRUE(window->Window().QuitRequested());
+}
+
+TEST_F(DesktopWindowTest, AClickInTheWindowIsATouchOnTheGamesScreen) {
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.state = SDL_PRESSED;
+    click.button.windowID = SDL_GetWindowID(window->Window().Get());
+    click.button.x = 640;  // the middle of the 1280 x 720 window
+    click.button.y = 180;  // a quarter of the way down
+    Push(click);
+    ASSERT_TRUE(window->PumpEvents());
+    t.Step();
+    ASSERT_EQ(engine::Input::TouchCount(), 1);
+    const engine::Touch touch = engine::Input::GetTouch(0);
+    EXPECT_FLOAT_EQ(touch.position.x, 960.0f);
+    EXPECT_FLOAT_EQ(touch.position.y, 810.0f);
+}
+
+TEST_F(DesktopWindowTest, AKeyPressReachesTheGame) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_SPACE;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    key.key.windowID = SDL_GetWindowID(window->Window().Get());
+    Push(key);
+    ASSERT_TRUE(window->PumpEvents());
+    t.Step();
+    EXPECT_TRUE(engine::Input::GetKeyDown("Space"));
+}
+
+TEST_F(DesktopWindowTest, PresentingAFrameDrawsTheEnginesLists) {
+    t.Step();
+    window->Present();
+    window->Present();
+    EXPECT_FLOAT_EQ(window->Renderer().GetLetterbox().Scale(), 1280.0f / 1920.0f);
+}
+
+TEST(DesktopWindowDisplayTest, WithoutADisplayOpenGivesNothingAndSaysSo) {
+    ScopedEnv video("SDL_VIDEODRIVER", "no-such-display");
+    ScopedLog log;
+    engine::TestEngine t;
+    EXPECT_EQ(DesktopWindow::Open(t.GetEngine(), WindowOptions{}), nullptr);
+    EXPECT_TRUE(log.Sink().Contains("window: no display"));
+    EXPECT_TRUE(log.Sink().Contains("running without a window"));
+}
+
+}  // namespace
+}  // namespace KAV::Host
