@@ -18,7 +18,8 @@ MessageDelivery::MessageDelivery(Engine& engine) : engine_(engine), previous_(cu
 
 MessageDelivery::~MessageDelivery() {
     engine_.RemoveService(FramePhase::PlatformMessages, this);
-    if (current_ == this) current_ = previous_;
+    if (current_ == this)
+        current_ = previous_;
 }
 
 void MessageDelivery::Send(std::string objectName, std::string operation, std::string text) {
@@ -26,10 +27,12 @@ void MessageDelivery::Send(std::string objectName, std::string operation, std::s
 }
 
 void MessageDelivery::RunPhase(FramePhase phase, Engine& engine) {
-    if (phase != FramePhase::PlatformMessages || inbox_.empty()) return;
+    if (phase != FramePhase::PlatformMessages || inbox_.empty())
+        return;
     // What a receiver sends while it handles a text goes to the next frame.
     delivering_.swap(inbox_);
-    for (const Message& message : delivering_) Deliver(engine, message);
+    for (const Message& message : delivering_)
+        Deliver(engine, message);
     delivering_.clear();
 }
 
@@ -45,7 +48,8 @@ void MessageDelivery::Deliver(Engine& engine, const Message& message) {
     const auto& components = receiver->Components();
     for (std::size_t i = 0, n = components.size(); i < n && i < components.size(); ++i) {
         Component& component = *components[i];
-        if (!component.IsDestroyed() && Call(component, message)) delivered = true;
+        if (!component.IsDestroyed() && Call(component, message))
+            delivered = true;
     }
     if (!delivered)
         Log::Warning("message for " + message.objectName + "." + message.operation +
@@ -62,9 +66,11 @@ SceneObject* MessageDelivery::FindReceiver(const Engine& engine, std::string_vie
 bool MessageDelivery::Call(Component& component, const Message& message) {
     const TypeRegistry& registry = TypeRegistry::Instance();
     const ComponentType* type = registry.ComponentOf(std::type_index(typeid(component)));
-    if (!type) return false;
+    if (!type)
+        return false;
     const OperationInfo* operation = registry.FindOperation(*type, message.operation);
-    if (!operation || operation->argument != ArgumentKind::Text) return false;
+    if (!operation || operation->argument != ArgumentKind::Text)
+        return false;
     operation->run(component, BoundEvent::Argument(message.text));
     return true;
 }

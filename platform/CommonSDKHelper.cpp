@@ -1,0 +1,114 @@
+#include "platform/CommonSDKHelper.h"
+
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/data/Registration.h"
+#include "engine/net/Json.h"
+#include "platform/GameEntry.h"
+#include "platform/HONORSDKComponent.h"
+#include "platform/HUAWEISDKComponent.h"
+#include "platform/OPPOSDKComponent.h"
+#include "platform/OhayooSDKComponent.h"
+#include "platform/VIVOSDKComponent.h"
+#include "platform/XiaoMiSDKComponent.h"
+
+namespace KAV {
+
+using engine::Json;
+using engine::Log;
+
+namespace {
+
+// GetInt gives its fallback for anything but an integer within int's range;
+// two different fallbacks tell the two apart.
+bool HoldsInt(const nlohmann::json& msg, std::string_view key) {
+    return Json::GetInt(msg, key, 0) == Json::GetInt(msg, key, 1);
+}
+
+// Why a delivered text cannot be a message; none when it can.
+std::optional<std::string> Fault(const std::optional<nlohmann::json>& msg) {
+    if (!msg || !msg->is_object())
+        return "not a JSON object";
+    if (!Json::Member(*msg, "iMsgId"))
+        return "no \"iMsgId\"";
+    if (!HoldsInt(*msg, "iMsgId"))
+        return "\"iMsgId\" is not an integer";
+    if (Json::Member(*msg, "iPararm1") && !HoldsInt(*msg, "iPararm1"))
+        return "\"iPararm1\" is not an integer";
+    return std::nullopt;
+}
+
+}  // namespace
+
+void CommonSDKHelper::OnMessageFromPlatform2Game(const std::string& strJson) {
+    // The text comes from outside the game: checked whole before anything
+    // reads it, and only its length goes to the log.
+    if (strJson.size() > kMaxMessageBytes) {
+        Log::Warning("platform message dropped: " + std::to_string(strJson.size()) +
+                     " bytes is too long");
+        return;
+    }
+    std::optional<nlohmann::json> msg = Json::ParseOrNone(strJson, kMaxMessageBytes);
+    if (const std::optional<std::string> fault = Fault(msg)) {
+        Log::Warning("platform message dropped: " + *fault + " (" + std::to_string(strJson.size()) +
+                     " bytes)");
+        return;
+    }
+    msgQueue.push_back(std::move(*msg));
+}
+
+void CommonSDKHelper::OnUpdate() {
+    // The messages queued before this pass, in arrival order. One queued by a
+    // callback during the pass waits for the next frame, so a callback that
+    // answers itself cannot keep the pass from ending.
+    for (std::size_t n = msgQueue.size(); n > 0 && !msgQueue.empty(); --n) {
+        const nlohmann::json msg = std::move(msgQueue.front());
+        msgQueue.pop_front();
+        Dispatch(msg);
+    }
+}
+
+void CommonSDKHelper::Dispatch(const nlohmann::json& msg) {
+    const int id = Json::GetInt(msg, "iMsgId", 0);
+    if (id >= 300 && id <= 399)
+        Route(GameEntry::HUAWEISDK(), id, msg);
+    else if (id >= 600 && id <= 699)
+        Route(GameEntry::HONORSDK(), id, msg);
+    else if (id >= 200 && id <= 299)
+        Route(GameEntry::VIVOSDK(), id, msg);
+    else if (id >= 100 && id <= 199)
+        Route(GameEntry::OPPOSDK(), id, msg);
+    else if (id >= 400 && id <= 499)
+        Route(GameEntry::OhayooSDK(), id, msg);
+    else if (id >= 500 && id <= 599)
+        Route(GameEntry::XiaoMiSDK(), id, msg);
+    // Any other id belongs to no channel: dropped without a line.
+}
+
+template <class Channel>
+void CommonSDKHelper::Route(Channel* channel, int id, const nlohmann::json& msg) {
+    if (!channel) {
+        Log::Warning("platform message " + std::to_string(id) +
+                     " dropped: its channel component is not there");
+        return;
+    }
+    // A callback is game code; whatever it throws stops at this message and
+    // the rest of the queue is handled as usual.
+    try {
+        channel->HandlerCallBack(id % 100, msg);
+    } catch (const std::exception& e) {
+        Log::Error("platform message " + std::to_string(id) + ": its callback failed: " + e.what());
+    } catch (...) {
+        Log::Error("platform message " + std::to_string(id) + ": its callback failed");
+    }
+}
+
+KAV_REGISTER(CommonSDKHelper, "CommonSDKHelper",
+             .Operation("OnMessageFromPlatform2Game",
+                        &CommonSDKHelper::OnMessageFromPlatform2Game));
+
+}  // namespace KAV

@@ -1,0 +1,235 @@
+#include "platform/GameEntry.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/data/Registration.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Json.h"
+#include "platform/CommonSDKComponent.h"
+#include "platform/HONORSDKComponent.h"
+#include "platform/HUAWEISDKComponent.h"
+#include "platform/OPPOSDKComponent.h"
+#include "platform/OhayooSDKComponent.h"
+#include "platform/PlatformMessage.h"
+#include "platform/SceneComponent.h"
+#include "platform/UIComponent.h"
+#include "platform/VIVOSDKComponent.h"
+#include "platform/XiaoMiSDKComponent.h"
+
+namespace KAV {
+
+using engine::Json;
+using engine::Log;
+
+namespace {
+
+// Safe references: a registry entry reads null once its component is gone,
+// so nothing ever calls into a destroyed one.
+engine::Ref<UIComponent> ui;
+engine::Ref<CommonSDKComponent> commonSDK;
+engine::Ref<VIVOSDKComponent> vivoSDK;
+engine::Ref<OPPOSDKComponent> oppoSDK;
+engine::Ref<HUAWEISDKComponent> huaweiSDK;
+engine::Ref<OhayooSDKComponent> ohayooSDK;
+engine::Ref<XiaoMiSDKComponent> xiaoMiSDK;
+engine::Ref<HONORSDKComponent> honorSDK;
+engine::Ref<SceneComponent> scene;
+
+// The platform info is a few short texts.
+constexpr std::size_t kMaxInfoBytes = 16 * 1024;
+
+// Stores the text member `key` in `out`; false when it is missing or not a text.
+bool ReadText(const nlohmann::json& info, std::string_view key, std::string& out) {
+    const nlohmann::json* m = Json::Member(info, key);
+    if (!m || !m->is_string())
+        return false;
+    out = m->get_ref<const std::string&>();
+    return true;
+}
+
+bool ReadInt(const nlohmann::json& info, std::string_view key, int& out) {
+    // GetInt gives its fallback for anything but an integer within int's range.
+    if (Json::GetInt(info, key, 0) != Json::GetInt(info, key, 1))
+        return false;
+    out = Json::GetInt(info, key, out);
+    return true;
+}
+
+// The switch document's member for a channel number.
+std::string_view SwitchKey(int channel) {
+    switch (channel) {
+        case PlatformMessage::PLATFORM_OPPO:
+            return "oppo";
+        case PlatformMessage::PLATFORM_VIVO:
+            return "vivo";
+        case PlatformMessage::PLATFORM_HONOR:
+            return "honor";
+        default:
+            return "hw";
+    }
+}
+
+}  // namespace
+
+template <class T>
+T* GameEntry::FindOnChild(const char* childName) const {
+    engine::SceneObject* child = nullptr;
+    for (engine::SceneObject* c : Object().Children())
+        if (c->Name() == childName) {
+            child = c;
+            break;
+        }
+    T* component = child ? child->GetComponent<T>() : nullptr;
+    if (!component)
+        Log::Warning(std::string("GameEntry: no ") +
+                     engine::TypeRegistry::Instance().NameOf(typeid(T)) + " on the child \"" +
+                     childName + "\"; its registry entry stays empty");
+    return component;
+}
+
+void GameEntry::InitCustomComponents() {
+    SetUI(FindOnChild<UIComponent>("Canvas"));
+    SetCommonSDK(FindOnChild<CommonSDKComponent>("CommonSDK"));
+    SetVIVOSDK(FindOnChild<VIVOSDKComponent>("VIVOSDK"));
+    SetOPPOSDK(FindOnChild<OPPOSDKComponent>("OPPOSDK"));
+    SetHUAWEISDK(FindOnChild<HUAWEISDKComponent>("HUAWEISDK"));
+    SetOhayooSDK(FindOnChild<OhayooSDKComponent>("OhayooSDK"));
+    SetXiaoMiSDK(FindOnChild<XiaoMiSDKComponent>("XiaoMiSDK"));
+    SetHONORSDK(FindOnChild<HONORSDKComponent>("HONORSDK"));
+    SetScene(FindOnChild<SceneComponent>("SceneMgr"));
+}
+
+void GameEntry::OnStart() {
+    GetPlatformInfoSave();
+    StartTask(GetRequest());
+    if (UIComponent* entryScreen = UI())
+        entryScreen->OnShow();
+    else
+        Log::Warning("GameEntry: no entry screen (UI); skipped");
+}
+
+void GameEntry::GetPlatformInfoSave() {
+    CommonSDKComponent* bridge = CommonSDK();
+    if (!bridge) {
+        Log::Error("GameEntry: no CommonSDK to ask for the platform info; the defaults stay");
+        return;
+    }
+    const std::string text = bridge->GetPlatformInfo();
+    const std::optional<nlohmann::json> info = Json::ParseOrNone(text, kMaxInfoBytes);
+    if (!info || !info->is_object()) {
+        Log::Error("the platform info is not a JSON object; the defaults stay");
+        return;
+    }
+    std::vector<std::string_view> missing;
+    if (!ReadText(*info, "mServertype", PlatformMessage::mServertype))
+        missing.push_back("mServertype");
+    if (!ReadInt(*info, "mChannel", PlatformMessage::mChannel))
+        missing.push_back("mChannel");
+    if (!ReadText(*info, "mCompany", PlatformMessage::mCompany))
+        missing.push_back("mCompany");
+    if (!ReadText(*info, "mQQ", PlatformMessage::mQQ))
+        missing.push_back("mQQ");
+    if (missing.empty())
+        return;
+    std::string names;
+    for (std::string_view key : missing)
+        names += (names.empty() ? "\"" : ", \"") + std::string(key) + "\"";
+    Log::Error("the platform info lacks " + names +
+               " (or has another type); the defaults stay for those");
+}
+
+engine::Task GameEntry::GetRequest() {
+    // Read once: the address is a setting fixed before the first scene.
+    const std::string address = PlatformMessage::url;
+    if (address.empty()) {
+        Log::Warning("no remote switch document address is set; mNetSwitch stays as it is");
+        co_return;
+    }
+    engine::HttpClient* http = engine::HttpClient::Current();
+    if (!http) {
+        Log::Warning("no HTTP client is running; the remote switch document is not fetched");
+        co_return;
+    }
+    std::shared_ptr<engine::HttpRequest> request = http->Get(address);
+    co_await engine::WaitFor(request);
+    // Only a failure to connect is reported; any answer that arrived, even
+    // with an error status, is read as the document.
+    if (request->Result().kind == engine::HttpResult::Kind::ConnectionError)
+        Log::Info("Error While Sending: " + request->Result().error);
+    else
+        ReadSwitchDocument(request->Result().body);
+}
+
+void GameEntry::ReadSwitchDocument(const std::string& body) {
+    const std::optional<nlohmann::json> document = Json::ParseOrNone(body);
+    if (!document)
+        return;
+    PlatformMessage::mNetSwitch =
+        Json::GetBool(*document, SwitchKey(PlatformMessage::mChannel), PlatformMessage::mNetSwitch);
+}
+
+UIComponent* GameEntry::UI() {
+    return ui.Get();
+}
+void GameEntry::SetUI(UIComponent* value) {
+    ui = value;
+}
+CommonSDKComponent* GameEntry::CommonSDK() {
+    return commonSDK.Get();
+}
+void GameEntry::SetCommonSDK(CommonSDKComponent* value) {
+    commonSDK = value;
+}
+VIVOSDKComponent* GameEntry::VIVOSDK() {
+    return vivoSDK.Get();
+}
+void GameEntry::SetVIVOSDK(VIVOSDKComponent* value) {
+    vivoSDK = value;
+}
+OPPOSDKComponent* GameEntry::OPPOSDK() {
+    return oppoSDK.Get();
+}
+void GameEntry::SetOPPOSDK(OPPOSDKComponent* value) {
+    oppoSDK = value;
+}
+HUAWEISDKComponent* GameEntry::HUAWEISDK() {
+    return huaweiSDK.Get();
+}
+void GameEntry::SetHUAWEISDK(HUAWEISDKComponent* value) {
+    huaweiSDK = value;
+}
+OhayooSDKComponent* GameEntry::OhayooSDK() {
+    return ohayooSDK.Get();
+}
+void GameEntry::SetOhayooSDK(OhayooSDKComponent* value) {
+    ohayooSDK = value;
+}
+XiaoMiSDKComponent* GameEntry::XiaoMiSDK() {
+    return xiaoMiSDK.Get();
+}
+void GameEntry::SetXiaoMiSDK(XiaoMiSDKComponent* value) {
+    xiaoMiSDK = value;
+}
+HONORSDKComponent* GameEntry::HONORSDK() {
+    return honorSDK.Get();
+}
+void GameEntry::SetHONORSDK(HONORSDKComponent* value) {
+    honorSDK = value;
+}
+SceneComponent* GameEntry::Scene() {
+    return scene.Get();
+}
+void GameEntry::SetScene(SceneComponent* value) {
+    scene = value;
+}
+
+KAV_REGISTER(GameEntry, "GameEntry");
+
+}  // namespace KAV

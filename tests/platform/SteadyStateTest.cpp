@@ -1,0 +1,34 @@
+#include <memory>
+
+#include "AllocationCounter.h"
+#include "PlatformFixture.h"
+#include "engine/data/MessageDelivery.h"
+
+namespace KAV::test {
+namespace {
+
+class SteadyStateTest : public PlatformTest {
+protected:
+    void TearDown() override {
+        delivery.reset();
+        PlatformTest::TearDown();
+    }
+    std::unique_ptr<engine::MessageDelivery> delivery =
+        std::make_unique<engine::MessageDelivery>(te.GetEngine());
+};
+
+TEST_F(SteadyStateTest, FramesWithoutMessagesAllocateNothing) {
+    BuildEntry();
+    int code = -1;
+    huawei->HUAWEIADVideoPlay(std::nullopt, [&](int c) { code = c; });
+    delivery->Send("Receiver4Platform", "OnMessageFromPlatform2Game", Answer(305, 1));
+    te.Step(5);  // start-up, one message through the delivery and the queue
+    ASSERT_EQ(code, 1);
+
+    const AllocationCounter counter;
+    te.Step(120);
+    EXPECT_EQ(counter.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace KAV::test
