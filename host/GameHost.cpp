@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/SceneManager.h"
 #include "host/EngineModules.h"
+#include "platform/PlatformMessage.h"
 #include "host/ScriptDriver.h"
 #include "host/SdlAudioDevice.h"
 
@@ -33,6 +34,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 
 GameHost::~GameHost() {
     window_.reset();
+    platform_.reset();
+    delivery_.reset();
     modules_.reset();  // the modules leave the frame before the engine goes
     engine_.reset();   // quitting saves the store
     if (fileLog_) Log::RemoveSink(fileLog_.get());
@@ -71,6 +74,12 @@ bool GameHost::StartUp() {
         device = SdlAudioDevice::Open();
     }
     modules_ = std::make_unique<EngineModules>(*engine_, std::move(device));
+    // The phone's Java side, played by the desktop: it needs the HTTP client
+    // of the modules for the remote switch fetch the entry starts.
+    for (const auto& warning : options_.settings.warnings) Log::Warning("settings: " + warning);
+    KAV::PlatformMessage::url = options_.settings.switchUrl;
+    delivery_ = std::make_unique<engine::MessageDelivery>(*engine_);
+    platform_ = std::make_unique<DesktopPlatform>(*engine_, *delivery_, options_.settings);
     if (!LoadSceneManifest()) return false;
     if (!engine_->Scenes().Manifest().ByIndex(options_.scene)) {
         Log::Error("start-up: the scene manifest has no build index " + std::to_string(options_.scene));
@@ -95,6 +104,12 @@ int GameHost::Run() {
     if (!StartUp()) {
         std::fprintf(stderr, "kav-game: start-up failed (see the log above)\n");
         return 1;
+    }
+    if (script) {
+        script->AddCommand("platform-answer",
+                           [this](const ScriptCommand& c) { return platform_->PlatformAnswerCommand(c); });
+        script->AddCommand("expect-sent",
+                           [this](const ScriptCommand& c) { return platform_->ExpectSentCommand(c); });
     }
     if (script && window_) {
         script->SetScreenshotWriter([this](const std::string& file) {

@@ -5,6 +5,8 @@
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileLogSink.h"
+#include "engine/data/MessageDelivery.h"
+#include "host/DesktopPlatform.h"
 #include "host/DesktopWindow.h"
 #include "host/EngineModules.h"
 #include "host/ScreenshotWriter.h"
@@ -41,6 +43,8 @@ private:
     std::unique_ptr<engine::FileLogSink> fileLog_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<EngineModules> modules_;
+    std::unique_ptr<engine::MessageDelivery> delivery_;
+    std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<DesktopWindow> window_;
     ScreenshotWriter screenshots_;
 };

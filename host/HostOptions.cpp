@@ -30,6 +30,8 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
                          ->expected(0, 1)
                          ->type_name("[DIR]");
 
+    settings.Load();  // first, so the flags win
+    settings.AddOptions(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

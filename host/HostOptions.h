@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/DateTime.h"
+#include "host/HostSettings.h"
 
 namespace KAV::Host {
 
@@ -21,6 +22,9 @@ struct HostOptions {
     // folder) instead of playing.
     std::optional<std::string> checkAssets;
     std::string script;  // --script FILE: scripted play
+    // Settings of the outside world: the settings file, then the
+    // environment, then the flags.
+    HostSettings settings;
 
     // Parses argv. On --help or a bad argument it prints and gives the exit
     // code to end with; otherwise none.

@@ -88,3 +88,66 @@ TEST(ScriptCommandTest, QuotesKeepSpacesAndCommentsAndBlankLinesAreSkipped) {
 
 }  // namespace
 }  // namespace KAV::Host
+
+namespace KAV::Host {
+namespace {
+
+// A menu of the test's own: a button that hides a panel when clicked, and a
+// label.
+class ScriptUiTest : public ScriptDriverTest {
+protected:
+    void SetUp() override {
+        ScriptDriverTest::SetUp();
+        Write("Scenes/Start.json", R"({"objects": [
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Hello", "components": [
+              {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+                                             "anchoredPosition": [100, 100], "sizeDelta": [100, 40]}},
+              {"type": "Text", "fields": {"text": "你好"}}]},
+            {"name": "Panel", "components": [
+              {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+                                             "anchoredPosition": [600, 300], "sizeDelta": [200, 200]}}]},
+            {"name": "Hide Button", "components": [
+              {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+                                             "anchoredPosition": [300, 300], "sizeDelta": [160, 80]}},
+              {"type": "Image"},
+              {"type": "Button", "fields": {"onClick": [
+                {"target": "Canvas/Panel", "operation": "SetActive", "argument": false}]}}]}
+          ]}]})");
+    }
+};
+
+TEST_F(ScriptUiTest, AClickOnAButtonRunsItsBoundCallsAndTheExpectationsSeeTheResult) {
+    const RunResult run = RunScript(R"(expect-text Canvas/Hello 你好
+expect-active Canvas/Panel true
+click "Canvas/Hide Button"
+frames 1
+expect-active Canvas/Panel false
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(ScriptUiTest, ADragThatEndsOffTheButtonIsNoClick) {
+    const RunResult run = RunScript(R"(drag "Canvas/Hide Button" to 1500,900
+frames 1
+expect-active Canvas/Panel true
+press 300,300
+release 300,300
+frames 1
+expect-active Canvas/Panel false
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(ScriptUiTest, AWrongTextIsAFailedExpectation) {
+    const RunResult run = RunScript("expect-text Canvas/Hello 再见\n");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.output.find("play.txt:1: \"Canvas/Hello\" shows \"你好\", not \"再见\""),
+              std::string::npos)
+        << run.output;
+}
+
+}  // namespace
+}  // namespace KAV::Host
