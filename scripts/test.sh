@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and runs every test: installs what is
-# missing, then configures, builds and tests the dev and asan presets.
+# missing, then configures, builds and tests the dev and asan presets, then
+# runs the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,4 +16,7 @@ for preset in dev asan; do
   echo "== ${preset}: test"
   ctest --preset "${preset}" --parallel "${jobs}"
 done
-echo "== all tests passed in dev and asan"
+# The platform messages are outside input: a bounded libFuzzer run feeds
+# them arbitrary texts.
+scripts/fuzz.sh 30
+echo "== all tests passed in dev and asan; the fuzz run found nothing"
