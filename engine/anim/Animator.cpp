@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/Registration.h"
 #include "engine/render/SpriteDisplay.h"
 
 namespace engine {
@@ -209,5 +210,13 @@ void Animator::Apply(const AnimationClip::Pose& pose) {
         ownsSprite_ = false;
     }
 }
+
+// The controller is an asset named by resource path; the animator adopts it
+// on its first update, as when code assigns the field.
+KAV_REGISTER(Animator, "Animator",
+             .Field("controller", &Animator::controller)
+                 .Field("speed", &Animator::speed)
+                 .Operation("Play", &Animator::Play)
+                 .Operation("SetSpeed", &Animator::SetSpeed));
 
 }  // namespace engine

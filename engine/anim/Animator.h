@@ -43,6 +43,8 @@ public:
     // one; a once-clip played backwards begins at its end). An unknown name
     // keeps the current state, with a warning; false then.
     bool Play(std::string_view stateName);
+    // For editor-bound events, which call operations rather than set fields.
+    void SetSpeed(float value) { speed = value; }
 
     // The state playing (or about to: a controller just assigned reports its
     // default state); "" without a controller.

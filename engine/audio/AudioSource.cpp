@@ -9,6 +9,7 @@
 #include "engine/audio/SpectrumAnalyzer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Registration.h"
 
 namespace engine {
 
@@ -22,7 +23,12 @@ std::string NameOf(const AudioSource& source) {
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Component(other), clip_(other.clip_), playOnEnable_(other.playOnEnable_) {
+    : Component(other),
+      clip(other.clip),
+      loop(other.loop),
+      volume(other.volume),
+      playOnEnable(other.playOnEnable),
+      clip_(other.clip_) {
     voice_.SetClip(clip_.get());
     voice_.SetLoop(other.Loop());
     voice_.SetVolume(other.Volume());
@@ -34,6 +40,15 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::OnCreate() {
+    // The authored settings (a data file's, or fields set before the object
+    // became active) go through the setters; the comparisons keep a source
+    // set up by code as it is.
+    if (clip != clip_)
+        SetClip(clip);
+    if (loop != Loop())
+        SetLoop(loop);
+    if (volume != Volume())
+        SetVolume(volume);
     AudioSystem* system = AudioSystem::Current();
     if (system != nullptr && &system->GetEngine() == &GetEngine())
         system->Attach(this);
@@ -41,7 +56,7 @@ void AudioSource::OnCreate() {
 
 void AudioSource::OnEnable() {
     voice_.SetSuspended(false, Now());
-    if (playOnEnable_)
+    if (playOnEnable)
         Play();
 }
 
@@ -55,18 +70,21 @@ void AudioSource::OnDestroy() {
         system_->Detach(this);
 }
 
-void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
-    clip_ = std::move(clip);
+void AudioSource::SetClip(std::shared_ptr<AudioClip> newClip) {
+    clip_ = std::move(newClip);
+    clip = clip_;
     voice_.SetClip(clip_.get());
 }
 
-void AudioSource::SetVolume(float volume) {
-    if (std::isnan(volume)) {
+void AudioSource::SetVolume(float newVolume) {
+    if (std::isnan(newVolume)) {
         Log::Warning(NameOf(*this) + ": volume is not a number; it stays " +
                      std::to_string(Volume()));
+        volume = Volume();
         return;
     }
-    voice_.SetVolume(std::clamp(volume, 0.0f, 1.0f));
+    voice_.SetVolume(std::clamp(newVolume, 0.0f, 1.0f));
+    volume = Volume();
 }
 
 void AudioSource::Play() {
@@ -150,5 +168,18 @@ void AudioSource::GetSpectrumData(float* out, int count, int channel, FftWindow 
 std::uint64_t AudioSource::Now() const {
     return system_ != nullptr ? system_->Mixer().OutputFrame() : 0;
 }
+
+KAV_REGISTER(AudioSource, "AudioSource",
+             .Field("clip", &AudioSource::clip)
+                 .Field("loop", &AudioSource::loop)
+                 .Field("volume", &AudioSource::volume)
+                 .Field("playOnEnable", &AudioSource::playOnEnable)
+                 .Operation("Play", &AudioSource::Play)
+                 .Operation("PlayDelayed", &AudioSource::PlayDelayed)
+                 .Operation("Stop", &AudioSource::Stop)
+                 .Operation("Pause", &AudioSource::Pause)
+                 .Operation("UnPause", &AudioSource::UnPause)
+                 .Operation("SetLoop", &AudioSource::SetLoop)
+                 .Operation("SetVolume", &AudioSource::SetVolume));
 
 }  // namespace engine

@@ -26,6 +26,16 @@ class AudioSystem;
 // Destroying the source releases its voice.
 class AudioSource : public Component {
 public:
+    // Authored settings. The clip, loop and volume are applied through the
+    // setters below when the source is created, so an authored volume is kept
+    // within 0..1 like any other; the setters keep these fields up to date.
+    // After creation change them through the setters: assigning the fields
+    // then has no effect. `playOnEnable` is read each time it is enabled.
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    float volume = 1.0f;
+    bool playOnEnable = false;  // start the clip anew each time the source is enabled
+
     AudioSource() = default;
     // A copy (a template being instantiated) takes the settings, not what was
     // playing.
@@ -38,15 +48,18 @@ public:
     void OnDestroy() override;
 
     // Setting another clip stops the source.
-    void SetClip(std::shared_ptr<AudioClip> clip);
+    void SetClip(std::shared_ptr<AudioClip> newClip);
     const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
-    void SetLoop(bool loop) { voice_.SetLoop(loop); }
+    void SetLoop(bool on) {
+        loop = on;
+        voice_.SetLoop(on);
+    }
     bool Loop() const { return voice_.Loop(); }
     // Kept within 0..1.
-    void SetVolume(float volume);
+    void SetVolume(float newVolume);
     float Volume() const { return voice_.Volume(); }
-    void SetPlayOnEnable(bool play) { playOnEnable_ = play; }
-    bool PlayOnEnable() const { return playOnEnable_; }
+    void SetPlayOnEnable(bool play) { playOnEnable = play; }
+    bool PlayOnEnable() const { return playOnEnable; }
 
     // Plays the clip from its start. Refused, with a warning, while the
     // source is disabled, without a clip or without an audio system.
@@ -87,8 +100,9 @@ private:
     bool CanPlay() const;
     void StartAfter(double seconds);
 
+    // The clip the voice plays from (it holds a plain pointer, so this one
+    // keeps the clip alive whatever is assigned to `clip`).
     std::shared_ptr<AudioClip> clip_;
-    bool playOnEnable_ = false;
     AudioSystem* system_ = nullptr;
     AudioVoice voice_;
 };

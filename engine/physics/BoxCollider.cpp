@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include "engine/core/Log.h"
+#include "engine/data/Registration.h"
 #include "engine/physics/BulletMath.h"
 
 namespace engine {
@@ -20,16 +21,18 @@ constexpr float kMinHalfExtent = 0.0005f;
 constexpr float kBoxMargin = 0.01f;
 }  // namespace
 
-void BoxCollider::SetSize(const glm::vec3& size) {
-    const bool finite = std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z);
-    if (!finite || size.x < 0.0f || size.y < 0.0f || size.z < 0.0f) {
+void BoxCollider::SetSize(const glm::vec3& value) {
+    const bool finite = std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
+    if (!finite || value.x < 0.0f || value.y < 0.0f || value.z < 0.0f) {
         Log::Warning("box collider" + Where() +
                      ": size must be finite and not negative; kept the old one");
+        size = size_;
         return;
     }
-    if (size_ == size)
+    size = value;
+    if (size_ == value)
         return;
-    size_ = size;
+    size_ = value;
     ShapeChanged();
 }
 
@@ -47,5 +50,7 @@ bool BoxCollider::Restretch(btCollisionShape& shape, const glm::vec3& builtScale
     static_cast<btBoxShape&>(shape).setLocalScaling(bullet::ToBt(scale / builtScale));
     return true;
 }
+
+KAV_REGISTER(BoxCollider, "BoxCollider", .Extends<Collider>().Field("size", &BoxCollider::size));
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
 #include "engine/core/Log.h"
+#include "engine/data/Registration.h"
 
 namespace engine {
 
@@ -13,27 +14,31 @@ namespace {
 constexpr float kMinRadius = 0.0005f;
 }  // namespace
 
-void CapsuleCollider::SetRadius(float radius) {
-    if (!std::isfinite(radius) || radius < 0.0f) {
+void CapsuleCollider::SetRadius(float value) {
+    if (!std::isfinite(value) || value < 0.0f) {
         Log::Warning("capsule collider" + Where() +
                      ": radius must be finite and not negative; kept the old one");
+        radius = radius_;
         return;
     }
-    if (radius_ == radius)
+    radius = value;
+    if (radius_ == value)
         return;
-    radius_ = radius;
+    radius_ = value;
     ShapeChanged();
 }
 
-void CapsuleCollider::SetHeight(float height) {
-    if (!std::isfinite(height) || height < 0.0f) {
+void CapsuleCollider::SetHeight(float value) {
+    if (!std::isfinite(value) || value < 0.0f) {
         Log::Warning("capsule collider" + Where() +
                      ": height must be finite and not negative; kept the old one");
+        height = height_;
         return;
     }
-    if (height_ == height)
+    height = value;
+    if (height_ == value)
         return;
-    height_ = height;
+    height_ = value;
     ShapeChanged();
 }
 
@@ -42,12 +47,20 @@ void CapsuleCollider::SetDirection(Axis axis) {
     if (index < 0 || index > 2) {
         Log::Warning("capsule collider" + Where() +
                      ": direction must be X, Y or Z; kept the old one");
+        direction = direction_;
         return;
     }
+    direction = axis;
     if (direction_ == axis)
         return;
     direction_ = axis;
     ShapeChanged();
+}
+
+void CapsuleCollider::ApplyAuthoredShape() {
+    SetRadius(radius);
+    SetHeight(height);
+    SetDirection(direction);
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& scale) const {
@@ -68,5 +81,16 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& s
     }
     return std::make_unique<btCapsuleShape>(radius, straight);
 }
+
+KAV_REGISTER_ENUM(CapsuleCollider::Axis, "CapsuleCollider.Axis",
+                  {{"X", CapsuleCollider::Axis::X},
+                   {"Y", CapsuleCollider::Axis::Y},
+                   {"Z", CapsuleCollider::Axis::Z}});
+
+KAV_REGISTER(CapsuleCollider, "CapsuleCollider",
+             .Extends<Collider>()
+                 .Field("radius", &CapsuleCollider::radius)
+                 .Field("height", &CapsuleCollider::height)
+                 .Field("direction", &CapsuleCollider::direction));
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Registration.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -23,7 +24,12 @@ std::uint64_t NextOrder() {
 Collider::Collider() : order_(NextOrder()) {}
 
 Collider::Collider(const Collider& other)
-    : Component(other), isTrigger_(other.isTrigger_), center_(other.center_), order_(NextOrder()) {}
+    : Component(other),
+      isTrigger(other.isTrigger),
+      center(other.center),
+      isTrigger_(other.isTrigger_),
+      center_(other.center_),
+      order_(NextOrder()) {}
 
 Collider::~Collider() {
     // The engine runs OnDisable / OnDestroy first, so this is only a safety
@@ -34,20 +40,23 @@ Collider::~Collider() {
 }
 
 void Collider::SetTrigger(bool trigger) {
+    isTrigger = trigger;
     if (isTrigger_ == trigger)
         return;
     isTrigger_ = trigger;
     ShapeChanged();
 }
 
-void Collider::SetCenter(const glm::vec3& center) {
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
+void Collider::SetCenter(const glm::vec3& value) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z)) {
         Log::Warning("collider" + Where() + ": centre is not a finite vector; kept the old one");
+        center = center_;
         return;
     }
-    if (center_ == center)
+    center = value;
+    if (center_ == value)
         return;
-    center_ = center;
+    center_ = value;
     ShapeChanged();
 }
 
@@ -65,6 +74,12 @@ void Collider::ShapeChanged() {
         world_->Reshape(*this);
 }
 
+void Collider::OnCreate() {
+    SetTrigger(isTrigger);
+    SetCenter(center);
+    ApplyAuthoredShape();
+}
+
 void Collider::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::For(GetEngine()))
         world->Attach(*this);
@@ -79,5 +94,11 @@ void Collider::OnDestroy() {
     if (world_)
         world_->Detach(*this);
 }
+
+// The shapes extend it; it cannot be placed itself (it has no shape).
+KAV_REGISTER(Collider, "Collider",
+             .Field("isTrigger", &Collider::isTrigger)
+                 .Field("center", &Collider::center)
+                 .Operation("SetTrigger", &Collider::SetTrigger));
 
 }  // namespace engine

@@ -29,6 +29,13 @@ class RigidBody;
 // parents') stretches them.
 class Collider : public Component {
 public:
+    // Authored settings, applied through the setters (with their checks) when
+    // the collider is created; the setters keep them up to date. After
+    // creation change the collider through the setters: assigning the fields
+    // then has no effect.
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};
+
     Collider();
     // A copy takes the authored fields only: it is not in any world yet.
     Collider(const Collider& other);
@@ -38,7 +45,7 @@ public:
     void SetTrigger(bool trigger);
     // Offset of the shape's centre from the object's origin, in local units.
     const glm::vec3& Center() const { return center_; }
-    void SetCenter(const glm::vec3& center);
+    void SetCenter(const glm::vec3& value);
 
     // Shortcuts to the object's tag, so contact handlers read naturally.
     bool CompareTag(std::string_view tag) const;
@@ -50,11 +57,15 @@ public:
     // Contact calls and query results among equals go in this order.
     std::uint64_t CreationOrder() const { return order_; }
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 protected:
+    // Applies the derived type's authored sizes through its setters; called
+    // from OnCreate, before the collider joins a world.
+    virtual void ApplyAuthoredShape() {}
     // The Bullet shape for the collider's size, stretched by `scale` (every
     // component positive).
     virtual std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) const = 0;

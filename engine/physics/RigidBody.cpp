@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Registration.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -24,6 +25,12 @@ RigidBody::RigidBody() = default;
 
 RigidBody::RigidBody(const RigidBody& other)
     : Component(other),
+      mass(other.mass),
+      useGravity(other.useGravity),
+      isKinematic(other.isKinematic),
+      drag(other.drag),
+      angularDrag(other.angularDrag),
+      constraints(other.constraints),
       mass_(other.mass_),
       useGravity_(other.useGravity_),
       kinematic_(other.kinematic_),
@@ -46,20 +53,23 @@ std::string Where(const RigidBody& body) {
 }
 }  // namespace
 
-void RigidBody::SetMass(float mass) {
-    if (!std::isfinite(mass) || mass <= 0.0f) {
+void RigidBody::SetMass(float value) {
+    if (!std::isfinite(value) || value <= 0.0f) {
         Log::Warning("rigid body" + Where(*this) + ": mass must be positive and finite; kept " +
                      std::to_string(mass_));
+        mass = mass_;
         return;
     }
-    if (mass_ == mass)
+    mass = value;
+    if (mass_ == value)
         return;
-    mass_ = mass;
+    mass_ = value;
     if (world_)
         world_->Reconfigure(*this);
 }
 
 void RigidBody::SetUseGravity(bool use) {
+    useGravity = use;
     if (useGravity_ == use)
         return;
     useGravity_ = use;
@@ -68,6 +78,7 @@ void RigidBody::SetUseGravity(bool use) {
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
+    isKinematic = kinematic;
     if (kinematic_ == kinematic)
         return;
     kinematic_ = kinematic;
@@ -75,30 +86,37 @@ void RigidBody::SetKinematic(bool kinematic) {
         world_->Reconfigure(*this);
 }
 
-void RigidBody::SetDrag(float drag) {
-    if (!std::isfinite(drag) || drag < 0.0f) {
+void RigidBody::SetDrag(float value) {
+    if (!std::isfinite(value) || value < 0.0f) {
         Log::Warning("rigid body" + Where(*this) +
                      ": drag must be finite and not negative; kept the old one");
+        drag = drag_;
         return;
     }
-    drag_ = drag;
+    drag = value;
+    drag_ = value;
     if (world_)
         world_->Reconfigure(*this);
 }
 
-void RigidBody::SetAngularDrag(float drag) {
-    if (!std::isfinite(drag) || drag < 0.0f) {
+void RigidBody::SetAngularDrag(float value) {
+    if (!std::isfinite(value) || value < 0.0f) {
         Log::Warning("rigid body" + Where(*this) +
                      ": angular drag must be finite and not negative; kept the old one");
+        angularDrag = angularDrag_;
         return;
     }
-    angularDrag_ = drag;
+    angularDrag = value;
+    angularDrag_ = value;
     if (world_)
         world_->Reconfigure(*this);
 }
 
-void RigidBody::SetConstraints(BodyConstraints constraints) {
-    constraints_ = constraints;
+void RigidBody::SetConstraints(BodyConstraints value) {
+    constraints.clear();
+    if (value != BodyConstraints::None)
+        constraints.push_back(value);
+    constraints_ = value;
     if (world_)
         world_->Reconfigure(*this);
 }
@@ -163,6 +181,21 @@ void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
     }
 }
 
+void RigidBody::OnCreate() {
+    SetMass(mass);
+    SetUseGravity(useGravity);
+    SetKinematic(isKinematic);
+    SetDrag(drag);
+    SetAngularDrag(angularDrag);
+    BodyConstraints combined = BodyConstraints::None;
+    for (BodyConstraints flag : constraints)
+        combined = combined | flag;
+    // Only a change goes through the setter, which would rewrite the list
+    // as one combined flag a file cannot name.
+    if (combined != constraints_)
+        SetConstraints(combined);
+}
+
 void RigidBody::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::For(GetEngine()))
         world->Attach(*this);
@@ -177,5 +210,28 @@ void RigidBody::OnDestroy() {
     if (world_)
         world_->Detach(*this);
 }
+
+KAV_REGISTER_ENUM(BodyConstraints, "BodyConstraints",
+                  {{"None", BodyConstraints::None},
+                   {"FreezePositionX", BodyConstraints::FreezePositionX},
+                   {"FreezePositionY", BodyConstraints::FreezePositionY},
+                   {"FreezePositionZ", BodyConstraints::FreezePositionZ},
+                   {"FreezeRotationX", BodyConstraints::FreezeRotationX},
+                   {"FreezeRotationY", BodyConstraints::FreezeRotationY},
+                   {"FreezeRotationZ", BodyConstraints::FreezeRotationZ},
+                   {"FreezePosition", BodyConstraints::FreezePosition},
+                   {"FreezeRotation", BodyConstraints::FreezeRotation},
+                   {"FreezeAll", BodyConstraints::FreezeAll}});
+
+KAV_REGISTER(RigidBody, "RigidBody",
+             .Field("mass", &RigidBody::mass)
+                 .Field("useGravity", &RigidBody::useGravity)
+                 .Field("isKinematic", &RigidBody::isKinematic)
+                 .Field("drag", &RigidBody::drag)
+                 .Field("angularDrag", &RigidBody::angularDrag)
+                 .Field("constraints", &RigidBody::constraints)
+                 .Operation("SetMass", &RigidBody::SetMass)
+                 .Operation("SetUseGravity", &RigidBody::SetUseGravity)
+                 .Operation("SetKinematic", &RigidBody::SetKinematic));
 
 }  // namespace engine

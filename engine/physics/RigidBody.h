@@ -56,6 +56,18 @@ constexpr bool HasConstraint(BodyConstraints set, BodyConstraints flag) {
 // its contact every step.
 class RigidBody : public Component {
 public:
+    // Authored settings, applied through the setters (with their checks) when
+    // the body is created; the setters keep them up to date. After creation
+    // change the body through the setters: assigning the fields then has no
+    // effect. `constraints` lists flags that are combined, so a file can
+    // write ["FreezePositionZ", "FreezeRotation"].
+    float mass = 1.0f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    std::vector<BodyConstraints> constraints;
+
     RigidBody();
     // A copy takes the authored fields and the velocity only.
     RigidBody(const RigidBody& other);
@@ -63,7 +75,7 @@ public:
 
     float Mass() const { return mass_; }
     // Refused with a warning unless positive and finite.
-    void SetMass(float mass);
+    void SetMass(float value);
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool use);
     bool IsKinematic() const { return kinematic_; }
@@ -71,11 +83,11 @@ public:
     // Slowing per second: 0 none; a drag d keeps about e^-d of the speed
     // after one second.
     float Drag() const { return drag_; }
-    void SetDrag(float drag);
+    void SetDrag(float value);
     float AngularDrag() const { return angularDrag_; }
-    void SetAngularDrag(float drag);
+    void SetAngularDrag(float value);
     BodyConstraints Constraints() const { return constraints_; }
-    void SetConstraints(BodyConstraints constraints);
+    void SetConstraints(BodyConstraints value);
 
     // World-space velocities. Kept while the body is out of the world and
     // given back when it returns.
@@ -92,6 +104,7 @@ public:
 
     bool InWorld() const { return world_ != nullptr; }
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

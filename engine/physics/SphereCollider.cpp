@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include "engine/core/Log.h"
+#include "engine/data/Registration.h"
 
 namespace engine {
 
@@ -13,15 +14,17 @@ namespace {
 constexpr float kMinRadius = 0.0005f;
 }  // namespace
 
-void SphereCollider::SetRadius(float radius) {
-    if (!std::isfinite(radius) || radius < 0.0f) {
+void SphereCollider::SetRadius(float value) {
+    if (!std::isfinite(value) || value < 0.0f) {
         Log::Warning("sphere collider" + Where() +
                      ": radius must be finite and not negative; kept the old one");
+        radius = radius_;
         return;
     }
-    if (radius_ == radius)
+    radius = value;
+    if (radius_ == value)
         return;
-    radius_ = radius;
+    radius_ = value;
     ShapeChanged();
 }
 
@@ -39,5 +42,8 @@ bool SphereCollider::Restretch(btCollisionShape& shape, const glm::vec3& builtSc
     shape.setLocalScaling(btVector3(ratio, ratio, ratio));
     return true;
 }
+
+KAV_REGISTER(SphereCollider, "SphereCollider",
+             .Extends<Collider>().Field("radius", &SphereCollider::radius));
 
 }  // namespace engine

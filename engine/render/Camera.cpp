@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
+#include "engine/data/Registration.h"
 
 namespace engine {
 
@@ -156,5 +157,13 @@ Camera* Camera::Main() {
     }
     return tagged ? tagged : first;
 }
+
+KAV_REGISTER(Camera, "Camera",
+             .Field("orthographic", &Camera::orthographic)
+                 .Field("fieldOfView", &Camera::fieldOfView)
+                 .Field("orthographicSize", &Camera::orthographicSize)
+                 .Field("nearClip", &Camera::nearClip)
+                 .Field("farClip", &Camera::farClip)
+                 .Field("background", &Camera::background));
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/SpriteDisplay.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/Registration.h"
 
 namespace engine {
 
@@ -37,5 +38,17 @@ bool SpriteDisplay::WorldBounds(glm::vec3& min, glm::vec3& max) const {
     }
     return true;
 }
+
+KAV_REGISTER(SpriteDisplay, "SpriteDisplay",
+             .Field("sprite", &SpriteDisplay::sprite)
+                 .Field("color", &SpriteDisplay::color)
+                 .Field("sortingOrder", &SpriteDisplay::sortingOrder)
+                 .Field("flipX", &SpriteDisplay::flipX)
+                 .Field("flipY", &SpriteDisplay::flipY)
+                 .Field("textureOffset", &SpriteDisplay::textureOffset)
+                 .Operation("SetEnabled", &SpriteDisplay::SetEnabled)
+                 .Operation("SetFlipX", &SpriteDisplay::SetFlipX)
+                 .Operation("SetFlipY", &SpriteDisplay::SetFlipY)
+                 .Operation("SetSortingOrder", &SpriteDisplay::SetSortingOrder));
 
 }  // namespace engine

@@ -27,6 +27,11 @@ public:
     // renderer wraps the image around.
     glm::vec2 textureOffset{0.0f, 0.0f};
 
+    // For editor-bound events, which call operations rather than set fields.
+    void SetFlipX(bool flip) { flipX = flip; }
+    void SetFlipY(bool flip) { flipY = flip; }
+    void SetSortingOrder(int order) { sortingOrder = order; }
+
     // The corners of the drawn quad in world space: bottom-left,
     // bottom-right, top-right, top-left of the image as shown (after
     // flipping). False without a sprite.

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/data/Registration.h"
+
 namespace engine {
 
 void Button::Click() {
@@ -18,5 +20,9 @@ void Button::OnPointerUp(const PointerEvent&) {
 void Button::OnPointerClick(const PointerEvent&) {
     Click();
 }
+
+KAV_REGISTER(
+    Button, "Button",
+    .Extends<UIControl>().Field("onClick", &Button::onClick).Operation("Click", &Button::Click));
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/Registration.h"
 
 namespace engine {
 
@@ -49,5 +50,8 @@ bool Canvas::IsRoot() const {
             return false;
     return true;
 }
+
+KAV_REGISTER(Canvas, "Canvas",
+             .Field("scaleFactor", &Canvas::scaleFactor).Field("sortOrder", &Canvas::sortOrder));
 
 }  // namespace engine

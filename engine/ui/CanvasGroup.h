@@ -13,6 +13,10 @@ public:
     float alpha = 1.0f;            // opacity, 0..1
     bool interactable = true;      // false: no control below takes input
     bool takesPointerHits = true;  // false: pointers pass through to what lies below
+
+    // For editor-bound events (fading a panel, locking it while busy).
+    void SetAlpha(float value) { alpha = value; }
+    void SetInteractable(bool on) { interactable = on; }
 };
 
 }  // namespace engine

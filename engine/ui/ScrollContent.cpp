@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/Registration.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace engine {
@@ -87,5 +88,11 @@ void ScrollContent::MoveContent(glm::vec2 delta) {
     }
     moving->MoveByScreenPixels(move);
 }
+
+KAV_REGISTER(ScrollContent, "ScrollContent",
+             .Field("content", &ScrollContent::content)
+                 .Field("viewport", &ScrollContent::viewport)
+                 .Field("horizontal", &ScrollContent::horizontal)
+                 .Field("vertical", &ScrollContent::vertical));
 
 }  // namespace engine

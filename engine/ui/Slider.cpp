@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/Registration.h"
 
 namespace engine {
 
@@ -18,6 +19,14 @@ float Slider::Fit(float raw) const {
     if (wholeNumbers)
         fitted = std::round(fitted);
     return fitted;
+}
+
+void Slider::OnEnable() {
+    // An authored value outside the range is shown fitted; keep it fitted too,
+    // so code reading `value` sees what the player sees.
+    if (std::isfinite(value))
+        value = Fit(value);
+    ShowValue();
 }
 
 void Slider::SetValue(float newValue) {
@@ -90,5 +99,26 @@ void Slider::ShowValue() {
         handle->anchorMax[axis] = at;
     }
 }
+
+KAV_REGISTER_ENUM(SliderDirection, "SliderDirection",
+                  {{"LeftToRight", SliderDirection::LeftToRight},
+                   {"RightToLeft", SliderDirection::RightToLeft},
+                   {"BottomToTop", SliderDirection::BottomToTop},
+                   {"TopToBottom", SliderDirection::TopToBottom}});
+
+// `onValueChanged` passes the new value, which a file's calls (fixed
+// arguments) cannot take; code listens to it.
+KAV_REGISTER(Slider, "Slider",
+             .Extends<UIControl>()
+                 .Field("minValue", &Slider::minValue)
+                 .Field("maxValue", &Slider::maxValue)
+                 .Field("value", &Slider::value)
+                 .Field("wholeNumbers", &Slider::wholeNumbers)
+                 .Field("direction", &Slider::direction)
+                 .Field("fillRect", &Slider::fillRect)
+                 .Field("handleRect", &Slider::handleRect)
+                 .Operation("SetValue", &Slider::SetValue)
+                 .Operation("SetValueWithoutNotify", &Slider::SetValueWithoutNotify)
+                 .Operation("SetNormalizedValue", &Slider::SetNormalizedValue));
 
 }  // namespace engine

@@ -35,7 +35,7 @@ public:
     float NormalizedValue() const;
     void SetNormalizedValue(float fraction);
 
-    void OnEnable() override { ShowValue(); }
+    void OnEnable() override;
     void OnPointerDown(const PointerEvent& event) override { FollowPointer(event); }
     void OnDrag(const PointerEvent& event) override { FollowPointer(event); }
 

@@ -30,6 +30,10 @@ public:
 
     Text() { color = Color::Black(); }
     Text(const Text&) = default;
+
+    // For editor-bound events, which call operations rather than set fields.
+    void SetText(const std::string& value) { text = value; }
+    void SetFontSize(int size) { fontSize = size; }
 };
 
 }  // namespace engine

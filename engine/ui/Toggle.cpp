@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/data/Registration.h"
+
 namespace engine {
 
 void Toggle::SetIsOn(bool on) {
@@ -23,5 +25,16 @@ void Toggle::ShowState() {
     if (Graphic* mark = checkmark.Get())
         mark->SetEnabled(isOn);
 }
+
+// `onValueChanged` hands listeners the new state, which a file's calls
+// (fixed arguments) cannot take; files bind to SetIsOn instead, and code
+// listens.
+KAV_REGISTER(Toggle, "Toggle",
+             .Extends<UIControl>()
+                 .Field("isOn", &Toggle::isOn)
+                 .Field("checkmark", &Toggle::checkmark)
+                 .Operation("SetIsOn", &Toggle::SetIsOn)
+                 .Operation("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify)
+                 .Operation("Flip", &Toggle::Flip));
 
 }  // namespace engine

@@ -21,6 +21,8 @@ public:
     void SetIsOn(bool on);
     // Sets the state without telling anyone (loading saved settings).
     void SetIsOnWithoutNotify(bool on);
+    // Turns it over, as a click does (but whether interactable or not).
+    void Flip() { SetIsOn(!isOn); }
 
     void OnEnable() override { ShowState(); }
     void OnPointerClick(const PointerEvent& event) override;

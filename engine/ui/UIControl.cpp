@@ -1,6 +1,7 @@
 #include "engine/ui/UIControl.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/Registration.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -15,5 +16,10 @@ bool UIControl::IsInteractable() const {
     }
     return true;
 }
+
+// Buttons, toggles and sliders extend it, and take its switch with them.
+KAV_REGISTER(UIControl, "UIControl",
+             .Field("interactable", &UIControl::interactable)
+                 .Operation("SetInteractable", &UIControl::SetInteractable));
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/Registration.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -84,5 +85,12 @@ void UIRect::MoveByScreenPixels(glm::vec2 delta) {
 void UIRect::SetScreenPosition(glm::vec2 point) {
     MoveByScreenPixels(point - ScreenPosition());
 }
+
+KAV_REGISTER(UIRect, "UIRect",
+             .Field("anchorMin", &UIRect::anchorMin)
+                 .Field("anchorMax", &UIRect::anchorMax)
+                 .Field("pivot", &UIRect::pivot)
+                 .Field("anchoredPosition", &UIRect::anchoredPosition)
+                 .Field("sizeDelta", &UIRect::sizeDelta));
 
 }  // namespace engine
