@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
+#include "tests/support/AllocationCounter.h"
+
 namespace kavbench {
 
-// Heap allocations made by this process so far, counted by the replaced
-// global operator new of the benchmark binary.
-std::uint64_t AllocCount();
+// Heap allocations made by this process so far, counted by the shared
+// allocation counter (kav_alloc_counter) linked into the benchmark binary.
+inline std::uint64_t AllocCount() {
+    return kavtest::TotalAllocations();
+}
 
 }  // namespace kavbench

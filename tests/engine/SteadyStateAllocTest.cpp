@@ -1,148 +1,18 @@
-// Guards the promise that a frame in steady state allocates nothing. This
-// file replaces the global allocation functions of the whole test binary;
-// they only count while a test has switched counting on, on its own thread.
-// Under AddressSanitizer the sanitizer owns the allocator, so the
-// replacement and the test are left out there.
+// Guards the promise that a frame in steady state allocates nothing,
+// counting the allocations of the test's own thread with the shared counter
+// (kav_alloc_counter). Under AddressSanitizer the sanitizer owns the
+// allocator, so these tests are left out there.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Task.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/AllocationCounter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KAV_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAV_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef KAV_COUNT_ALLOCATIONS
-#define KAV_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-
-thread_local bool tCounting = false;
-thread_local std::uint64_t tAllocations = 0;
-
-// Counts the allocations made on this thread while alive.
-class AllocationCounter {
-public:
-    AllocationCounter() {
-        tAllocations = 0;
-        tCounting = true;
-    }
-    ~AllocationCounter() { tCounting = false; }
-    AllocationCounter(const AllocationCounter&) = delete;
-    AllocationCounter& operator=(const AllocationCounter&) = delete;
-    std::uint64_t Count() const { return tAllocations; }
-};
-
-}  // namespace
-
-#if KAV_COUNT_ALLOCATIONS
-namespace {
-void* Allocate(std::size_t size) {
-    if (tCounting)
-        ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (tCounting)
-        ++tAllocations;
-    const auto a = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a))
-        return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    try {
-        return AllocateAligned(size, align);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    try {
-        return AllocateAligned(size, align);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-#endif
+#define KAV_COUNT_ALLOCATIONS KAV_ALLOC_COUNTER_REPLACES_NEW
 
 namespace {
 
@@ -217,7 +87,7 @@ TEST(SteadyState, AHundredFramesOfUpdatingComponentsAndWaitingTasksAllocateNothi
 
     std::uint64_t allocations = 0;
     {
-        AllocationCounter counter;
+        kavtest::AllocationCounter counter(kavtest::AllocationCounter::Threads::This);
         engine.Step(100);
         allocations = counter.Count();
     }
@@ -236,7 +106,7 @@ TEST(SteadyState, TheCounterSeesAnAllocation) {
     // Without this the test above would pass with a counter that never counts.
     std::uint64_t allocations = 0;
     {
-        AllocationCounter counter;
+        kavtest::AllocationCounter counter(kavtest::AllocationCounter::Threads::This);
         auto* volatile p = new int(3);
         delete p;
         allocations = counter.Count();

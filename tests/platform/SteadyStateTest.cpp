@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "AllocationCounter.h"
 #include "PlatformFixture.h"
 #include "engine/data/MessageDelivery.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace KAV::test {
 namespace {
@@ -25,7 +25,7 @@ TEST_F(SteadyStateTest, FramesWithoutMessagesAllocateNothing) {
     te.Step(5);  // start-up, one message through the delivery and the queue
     ASSERT_EQ(code, 1);
 
-    const AllocationCounter counter;
+    const kavtest::AllocationCounter counter;
     te.Step(120);
     EXPECT_EQ(counter.Count(), 0u);
 }

@@ -8,9 +8,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "AllocationCounter.h"
 #include "engine/render/SpriteDisplay.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -385,7 +385,7 @@ TEST_F(AnimatorTest, PlayingAClipEveryFrameAllocatesNothing) {
     Animator* animator = MakeAnimated(Controller({{"Dance", clip}}));
     object->AddComponent<SpriteDisplay>();
     t.Step(2);
-    AllocationCounter counter;
+    kavtest::AllocationCounter counter;
     t.Step(40);  // five rounds of the clip, every property and sprite swap included
     EXPECT_EQ(counter.Count(), 0u);
     EXPECT_TRUE(animator->IsPlaying());

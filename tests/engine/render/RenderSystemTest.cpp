@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteDisplay.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -164,7 +164,7 @@ TEST_F(RenderSystemTest, BuildingTheListAllocatesNothingOnceItHasGrown) {
     for (int i = 0; i < 50; ++i)
         AddDisplay("Box" + std::to_string(i), i % 7, {0.1f * i, 0, 0});
     t.Step(2);
-    AllocationCounter counter;
+    kavtest::AllocationCounter counter;
     t.Step(10);
     EXPECT_EQ(counter.Count(), 0u);
     EXPECT_EQ(render.SpriteDraws().size(), 50u);

@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "AllocationCounter.h"
 #include "UITestScene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollContent.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
 
-using uitest::AllocationCounter;
+using kavtest::AllocationCounter;
 using uitest::UITestScene;
 
 // A menu of many buttons with long labels on a scrolling list.
