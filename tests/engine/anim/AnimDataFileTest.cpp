@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "DataFileFolder.h"
+#include "tests/support/DataFileFolder.h"
 #include "engine/anim/AnimationLoader.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/BoundEvent.h"

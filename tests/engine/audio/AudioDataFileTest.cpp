@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "DataFileFolder.h"
+#include "tests/support/DataFileFolder.h"
 #include "engine/core/BoundEvent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

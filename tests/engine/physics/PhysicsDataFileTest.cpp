@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ContactRecorder.h"
-#include "DataFileFolder.h"
+#include "tests/support/DataFileFolder.h"
 #include "engine/core/BoundEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "DataFileFolder.h"
+#include "tests/support/DataFileFolder.h"
 #include "engine/core/BoundEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "DataFileFolder.h"
+#include "tests/support/DataFileFolder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/data/Template.h"
