@@ -7,10 +7,27 @@ namespace engine {
 
 Engine& Component::GetEngine() const { return object_->GetEngine(); }
 
+// The engine hears of every change to a component's state that can alter
+// what the frame's lists hold; see StructureStamp.
+void Component::NoteStructureChange() const {
+    if (object_) object_->GetEngine().NoteStructureChange();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    NoteStructureChange();
     if (object_ && !object_->Constructing()) Refresh();
+}
+
+void Component::MarkDestroyed() {
+    destroyed_ = true;
+    NoteStructureChange();
+}
+
+void Component::SetPendingDestroy() {
+    pendingDestroy_ = true;
+    NoteStructureChange();
 }
 
 void Component::Refresh() {
@@ -35,6 +52,7 @@ void Component::DispatchCreate() {
 
 void Component::DispatchEnable() {
     on_ = true;
+    NoteStructureChange();
     if (!started_) GetEngine().QueueStart(this);
     OnEnable();
 }
@@ -46,6 +64,7 @@ void Component::DispatchStart() {
 
 void Component::DispatchDisable() {
     on_ = false;
+    NoteStructureChange();
     OnDisable();
 }
 

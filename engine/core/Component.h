@@ -109,12 +109,14 @@ public:
         cloner_ = cloner;
     }
     Cloner GetCloner() const { return cloner_; }
-    void MarkDestroyed() { destroyed_ = true; }
+    void MarkDestroyed();
     void SetStartQueued(bool queued) { startQueued_ = queued; }
     bool PendingDestroy() const { return pendingDestroy_; }
-    void SetPendingDestroy() { pendingDestroy_ = true; }
+    void SetPendingDestroy();
 
 private:
+    void NoteStructureChange() const;
+
     SceneObject* object_ = nullptr;
     Cloner cloner_ = nullptr;
     std::uint32_t hooks_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,9 +18,18 @@ Engine* Engine::current_ = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kTimeEpsilon = 1e-9;
 
+namespace {
+std::uint64_t NextEngineSerial() {
+    // Atomic, as nothing keeps engines from being made on other threads.
+    static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
 Engine::Engine(Options options)
     : random_(options.randomSeed != 0 ? options.randomSeed : std::random_device{}()),
-      prefs_(options.prefs ? std::move(options.prefs) : std::make_unique<PrefsStore>()) {
+      prefs_(options.prefs ? std::move(options.prefs) : std::make_unique<PrefsStore>()),
+      serial_(NextEngineSerial()) {
     if (current_) Log::Warning("a second engine was created; it replaces the first as current");
     current_ = this;
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -158,6 +168,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     SceneObject* o = owned.get();
     o->SetDiscoveryIndex(NextDiscoveryIndex());
     objects_.push_back(std::move(owned));
+    NoteStructureChange();
     if (constructionDepth_ > 0) {
         o->SetConstructing(true);
         constructed_.push_back(o);
@@ -295,6 +306,10 @@ void Engine::CompactLists() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const auto& o) { return o->IsDestroyed(); }),
                    objects_.end());
+    // Everything freed here was marked destroyed first, which moved the
+    // stamp already; moving it again with the memory costs nothing and means
+    // no list can ever outlive the memory it points into.
+    NoteStructureChange();
 }
 
 void Engine::DestroySceneObjects() {

@@ -13,6 +13,7 @@
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StructureStamp.h"
 #include "engine/core/TaskRunner.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
@@ -120,6 +121,11 @@ public:
     void StopTasksOf(const Component* component) { tasks_.StopAllOf(component); }
     std::uint64_t NextDiscoveryIndex() { return nextDiscovery_++; }
     bool InPhase() const { return inFrame_; }
+    // The structure as it is now; see StructureStamp.
+    StructureStamp Structure() const { return {serial_, structureVersion_}; }
+    // Called by objects, components and the engine itself on every change
+    // that a StructureStamp covers.
+    void NoteStructureChange() { ++structureVersion_; }
 
 private:
     void AdvanceClocks(double realDelta);
@@ -167,6 +173,10 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::array<std::vector<FrameService*>, static_cast<std::size_t>(FramePhase::Count)> services_;
 
+    // Which engine of the process this is (from 1), so that an engine made
+    // where an old one lived never matches a stamp taken from the old one.
+    std::uint64_t serial_;
+    std::uint64_t structureVersion_ = 0;
     int constructionDepth_ = 0;
     int activeScene_ = 0;
     std::uint64_t nextDiscovery_ = 0;

@@ -13,9 +13,14 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+// Every change below that can alter what the frame's lists hold (the
+// hierarchy, activity, the component list, destruction) tells the engine, so
+// lists built from the structure know to rebuild; see StructureStamp.
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    engine_->NoteStructureChange();
     RefreshActive();
 }
 
@@ -27,6 +32,7 @@ void SceneObject::ReactToHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    engine_->NoteStructureChange();
     if (!constructing_) {
         // Index loops: a hook may add components or children while we walk.
         for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -44,6 +50,7 @@ bool SceneObject::SetParent(SceneObject* parent) {
     if (parent && (parent == this || parent->IsDescendantOf(this))) return false;
     DetachFromParent();
     parent_ = parent;
+    engine_->NoteStructureChange();
     if (parent) {
         parent->children_.push_back(this);
         scene_ = parent->scene_;
@@ -59,6 +66,7 @@ void SceneObject::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    engine_->NoteStructureChange();
 }
 
 int SceneObject::SiblingIndex() const {
@@ -70,9 +78,13 @@ int SceneObject::SiblingIndex() const {
 void SceneObject::SetSiblingIndex(int index) {
     if (!parent_) return;
     auto& siblings = parent_->children_;
+    const int was = SiblingIndex();
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     const auto at = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + at, this);
+    // Putting an object where it already is (a panel raised to the top every
+    // frame) leaves the order as it was: lists built from it stay good.
+    if (at != was) engine_->NoteStructureChange();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -119,6 +131,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component, std::
     Component* c = component.get();
     c->Attach(this, hooks, cloner);
     components_.push_back(std::move(component));
+    engine_->NoteStructureChange();
     engine_->OnComponentAdded(c);
     if (!constructing_ && !pendingDestroy_ && activeInHierarchy_) c->Refresh();
     return c;
@@ -128,6 +141,17 @@ void SceneObject::EraseComponent(const Component* component) {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [component](const auto& c) { return c.get() == component; }),
                       components_.end());
+    engine_->NoteStructureChange();
+}
+
+void SceneObject::SetPendingDestroy() {
+    pendingDestroy_ = true;
+    engine_->NoteStructureChange();
+}
+
+void SceneObject::MarkDestroyed() {
+    destroyed_ = true;
+    engine_->NoteStructureChange();
 }
 
 glm::vec3 SceneObject::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }

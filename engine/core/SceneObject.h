@@ -139,8 +139,8 @@ public:
     void SetScene(int scene) { scene_ = scene; }
     bool Constructing() const { return constructing_; }
     void SetConstructing(bool c) { constructing_ = c; }
-    void SetPendingDestroy() { pendingDestroy_ = true; }
-    void MarkDestroyed() { destroyed_ = true; }
+    void SetPendingDestroy();
+    void MarkDestroyed();
     void DetachFromParent();
     // Recomputes active-in-hierarchy for this subtree and runs the hooks of
     // every component whose state changed.

@@ -1,9 +1,11 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteDisplay.h"
 
@@ -15,6 +17,41 @@ std::vector<RenderSystem*>& Systems() {
     static std::vector<RenderSystem*> systems;
     return systems;
 }
+
+// Camera::WorldToScreen works the camera's view and projection out afresh on
+// every call, walking up the camera's parents each time. A list projects
+// four corners of every sprite through a camera that cannot move while the
+// list is built, so here they are worked out once per list. The arithmetic
+// after that is WorldToScreen's, step for step, so every corner lands where
+// WorldToScreen puts it (a test holds the two together).
+class FrameProjection {
+public:
+    explicit FrameProjection(const Camera& camera)
+        : view_(camera.ViewMatrix()),
+          projection_(camera.ProjectionMatrix()),
+          size_(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) {}
+
+    const glm::mat4& View() const { return view_; }
+
+    glm::vec3 WorldToScreen(const glm::vec3& world) const {
+        const glm::vec4 view = view_ * glm::vec4(world, 1.0f);
+        const glm::vec4 clip = projection_ * view;
+        float w = clip.w;
+        // As WorldToScreen does: a point in the camera's own plane is nudged
+        // off it rather than divided by zero.
+        constexpr float kTinyDepth = 1e-6f;
+        if (std::abs(w) < kTinyDepth)
+            w = std::copysign(kTinyDepth, w);
+        const glm::vec2 ndc = glm::vec2(clip) / w;
+        const glm::vec2 pixels = (ndc * 0.5f + 0.5f) * size_;
+        return {pixels.x, pixels.y, view.z};
+    }
+
+private:
+    glm::mat4 view_;
+    glm::mat4 projection_;
+    glm::vec2 size_;
+};
 
 }  // namespace
 
@@ -61,53 +98,67 @@ void RenderSystem::Build(Engine& engine) {
     }
     warnedNoCamera_ = false;
 
-    const glm::mat4 view = camera_->ViewMatrix();
+    if (found_ != engine.Structure())
+        FindMembers(engine);
+
+    const FrameProjection projection(*camera_);
+    const glm::mat4& view = projection.View();
     const float nearClip = camera_->NearPlane();
     const float farClip = camera_->FarPlane();
     std::array<glm::vec3, 4> corners;
     std::uint32_t sequence = 0;
-    // Objects() is in discovery order, and so is each object's component list.
-    for (const auto& object : engine.Objects()) {
-        if (object->IsDestroyed() || object->PendingDestroy() || !object->ActiveInHierarchy())
+    for (const Member& member : members_) {
+        SpriteDisplay* display = member.display;
+        if (!display->WorldCorners(corners))
             continue;
-        for (const auto& component : object->Components()) {
-            auto* display = dynamic_cast<SpriteDisplay*>(component.get());
-            if (!display || display->IsDestroyed() || display->PendingDestroy() ||
-                !display->IsActiveAndEnabled() || !display->WorldCorners(corners))
-                continue;
-            // A quad reaching behind the near plane would project inside out;
-            // it is left out whole, as is one entirely beyond the far plane.
-            bool crossesNear = false;
-            bool allBeyondFar = true;
-            SpriteDraw draw;
-            for (int i = 0; i < 4; ++i) {
-                const glm::vec3 screen = camera_->WorldToScreen(corners[i]);
-                crossesNear = crossesNear || screen.z < nearClip;
-                allBeyondFar = allBeyondFar && screen.z > farClip;
-                draw.corners[i] = glm::vec2(screen);
-            }
-            if (crossesNear || allBeyondFar)
-                continue;
-            draw.min = draw.max = draw.corners[0];
-            for (const glm::vec2& c : draw.corners) {
-                draw.min = glm::min(draw.min, c);
-                draw.max = glm::max(draw.max, c);
-            }
-            draw.display = display;
-            draw.sprite = display->sprite;
-            draw.depth = (view * glm::vec4(object->Position(), 1.0f)).z;
-            draw.color = display->color;
-            draw.textureOffset = display->textureOffset;
-            draw.sortingOrder = display->sortingOrder;
-            draw.sequence = sequence++;
-            draws_.push_back(std::move(draw));
+        // A quad reaching behind the near plane would project inside out;
+        // it is left out whole, as is one entirely beyond the far plane.
+        bool crossesNear = false;
+        bool allBeyondFar = true;
+        SpriteDraw draw;
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec3 screen = projection.WorldToScreen(corners[i]);
+            crossesNear = crossesNear || screen.z < nearClip;
+            allBeyondFar = allBeyondFar && screen.z > farClip;
+            draw.corners[i] = glm::vec2(screen);
         }
+        if (crossesNear || allBeyondFar)
+            continue;
+        draw.min = draw.max = draw.corners[0];
+        for (const glm::vec2& c : draw.corners) {
+            draw.min = glm::min(draw.min, c);
+            draw.max = glm::max(draw.max, c);
+        }
+        draw.display = display;
+        draw.sprite = display->sprite;
+        draw.depth = (view * glm::vec4(member.object->Position(), 1.0f)).z;
+        draw.color = display->color;
+        draw.textureOffset = display->textureOffset;
+        draw.sortingOrder = display->sortingOrder;
+        draw.sequence = sequence++;
+        draws_.push_back(std::move(draw));
     }
     std::sort(draws_.begin(), draws_.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
         if (a.sortingOrder != b.sortingOrder)
             return a.sortingOrder < b.sortingOrder;
         return a.sequence < b.sequence;
     });
+}
+
+void RenderSystem::FindMembers(const Engine& engine) {
+    members_.clear();
+    // Objects() is in discovery order, and so is each object's component list.
+    for (const auto& object : engine.Objects()) {
+        if (object->IsDestroyed() || object->PendingDestroy() || !object->ActiveInHierarchy())
+            continue;
+        for (const auto& component : object->Components()) {
+            auto* display = dynamic_cast<SpriteDisplay*>(component.get());
+            if (display && !display->IsDestroyed() && !display->PendingDestroy() &&
+                display->IsActiveAndEnabled())
+                members_.push_back({object.get(), display});
+        }
+    }
+    found_ = engine.Structure();
 }
 
 }  // namespace engine

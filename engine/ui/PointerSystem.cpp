@@ -200,8 +200,9 @@ PointerEvent PointerSystem::EventFor(const Pointer& pointer, glm::vec2 position,
 }
 
 SceneObject* PointerSystem::HitTest(glm::vec2 point) {
-    // Built afresh for every look: a handler earlier in the frame may have
-    // opened or closed a panel.
+    // Brought up to date for every look: a handler earlier in the frame may
+    // have opened or closed a panel (the list walks the trees again) or moved
+    // one (it is placed again).
     paint_.Rebuild(*engine_);
     if (const UIElement* element = paint_.TopMostHit(point))
         return element->object;

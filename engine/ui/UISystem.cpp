@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,12 @@ namespace {
 std::vector<UISystem*>& Systems() {
     static std::vector<UISystem*> systems;
     return systems;
+}
+
+// Both share one owner and show one object: copying one over the other
+// would change nothing.
+bool SameOwnerAndPointer(const std::shared_ptr<Sprite>& a, const std::shared_ptr<Sprite>& b) {
+    return a.get() == b.get() && !a.owner_before(b) && !b.owner_before(a);
 }
 
 }  // namespace
@@ -74,7 +81,7 @@ void UISystem::Fill(UIDrawItem& item, const UIElement& element) const {
     item.color = graphic.color;
     item.color.a *= element.alpha;
     item.canvasSortOrder = element.canvasSortOrder;
-    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+    if (const Text* text = element.text) {
         item.kind = UIDrawItem::Kind::Text;
         item.sprite.reset();
         item.text.assign(text->text);
@@ -83,8 +90,13 @@ void UISystem::Fill(UIDrawItem& item, const UIElement& element) const {
         return;
     }
     item.kind = UIDrawItem::Kind::Image;
-    const auto* image = dynamic_cast<const Image*>(&graphic);
-    item.sprite = image ? image->sprite : nullptr;
+    const std::shared_ptr<Sprite>* sprite = element.image ? &element.image->sprite : nullptr;
+    // The same sprite as last frame (the usual case) is left as it is: a
+    // fresh copy would only count the owner up and down again.
+    if (!sprite)
+        item.sprite.reset();
+    else if (!SameOwnerAndPointer(item.sprite, *sprite))
+        item.sprite = *sprite;
     item.text.clear();
     item.fontSize = 0;
 }
