@@ -67,11 +67,16 @@ private:
     bool ToOutput(const Corners& screen, Corners& output) const;
     void AddQuad(SDL_Texture* texture, const Corners& output, SDL_Color color,
                  const std::array<glm::vec2, 4>& uv);
+    // A quad of a `textureSize` texture; on a software renderer, one too big
+    // for its rasteriser goes in pieces (see the .cpp).
+    void AddTexturedQuad(SDL_Texture* texture, glm::vec2 textureSize, const Corners& output,
+                         SDL_Color color, const std::array<glm::vec2, 4>& uv);
     void AddImageQuads(const TextureCache::Texture& texture, const engine::Sprite::Rect& rect,
                        const Corners& output, SDL_Color color, glm::vec2 textureOffset);
     void Flush();
 
     SDL_Renderer* renderer_;
+    bool softwareRaster_ = false;  // SDL's own rasteriser draws the triangles
     TextureCache textures_;
     TextCache texts_;
     Letterbox letterbox_;

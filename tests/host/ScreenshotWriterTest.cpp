@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "SdlTestSupport.h"
@@ -57,6 +59,47 @@ TEST(ScreenshotWriterTest, AScreenshotIsAPngOfTheWholeScreenAtTheGamesResolution
     EXPECT_EQ(picture.At(100, 1000), (testing::Rgba{255, 0, 0, 255}));   // bottom-left
     EXPECT_EQ(picture.At(1800, 100), (testing::Rgba{0, 0, 255, 255}));   // top-right
     EXPECT_EQ(picture.At(1800, 1000), (testing::Rgba{0, 255, 0, 255}));  // background
+}
+
+TEST(ScreenshotWriterTest, AHalfSizeImageStretchedOverTheScreenIsWholeInTheShot) {
+    // A stage frame's shape: a 960 x 540 image with its own colour in the
+    // right quarter (a curtain), shown by a UI image over the whole screen.
+    TempFolder folder;
+    const std::string image = folder.File("frame.png");
+    const testing::Rgba curtain{200, 30, 60, 255};
+    const testing::Rgba middle{250, 240, 220, 255};
+    ASSERT_TRUE(testing::WritePng(image, 960, 540,
+                                  [&](int x, int) { return x >= 720 ? curtain : middle; }));
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->image = image;
+    sprite->imageWidth = 960;
+    sprite->imageHeight = 540;
+    sprite->rect = {0, 0, 960, 540};
+    engine::UIDrawItem frame;
+    frame.kind = engine::UIDrawItem::Kind::Image;
+    frame.rect = {{0, 0}, {1920, 1080}};
+    frame.color = {1, 1, 1, 1};
+    frame.sprite = sprite;
+    const std::vector<engine::UIDrawItem> ui{frame};
+    ScreenshotWriter writer;
+    const std::string file = folder.File("stage.png");
+    ASSERT_TRUE(writer.Write({}, {0, 1, 0, 1}, ui, file));
+
+    const Picture picture = Load(file);
+    ASSERT_EQ(picture.width, 1920);
+    ASSERT_EQ(picture.height, 1080);
+    int wrong = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (x >= 1438 && x <= 1441)
+                continue;  // where the curtain starts, either colour will do
+            wrong += picture.At(x, y) == (x >= 1440 ? curtain : middle) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(picture.At(1919, 0), curtain);
+    EXPECT_EQ(picture.At(1919, 540), curtain);
+    EXPECT_EQ(picture.At(1919, 1079), curtain);
 }
 
 TEST(ScreenshotWriterTest, AScreenshotOfAnEngineNeedsNoWindow) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "SdlTestSupport.h"
@@ -447,6 +450,136 @@ TEST(TextCacheTest, EmptyAndOverlongTextsAreNotDrawn) {
     EXPECT_EQ(log.CountContaining("longer than can be drawn"), 1);
     // Bytes that are not UTF-8 still draw (as replacement glyphs), never crash.
     cache.Get("\xff\xfe\x80 bad", 20, 0, TextCache::LineAlign::Left);
+}
+
+// Drawing at the game's own resolution, as screenshots do. SDL's software
+// rasteriser works out a triangle's texture coordinates in 32-bit integers
+// scaled by the triangle's area, so an image stretched over most of the
+// screen is where its drawing goes wrong first.
+class SdlRendererFullSizeTest : public ::testing::Test {
+protected:
+    static constexpr int kImageWidth = 960;
+    static constexpr int kImageHeight = 540;
+
+    void SetUp() override { ASSERT_TRUE(target.Ok()) << SDL_GetError(); }
+
+    // A 960 x 540 image in four parts that meet at its middle row and at the
+    // start of its right quarter: red top-left, blue top-right, green
+    // bottom-left, white bottom-right.
+    std::string QuarterImage() {
+        const std::string file = folder.File("quarter.png");
+        EXPECT_TRUE(testing::WritePng(file, kImageWidth, kImageHeight, [](int x, int y) {
+            const bool right = x >= kImageWidth * 3 / 4;
+            if (y < kImageHeight / 2)
+                return right ? kBlue : kRed;
+            return right ? kWhite : kGreen;
+        }));
+        return file;
+    }
+    std::shared_ptr<engine::Sprite> QuarterSprite() {
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->image = QuarterImage();
+        sprite->imageWidth = kImageWidth;
+        sprite->imageHeight = kImageHeight;
+        sprite->rect = {0, 0, static_cast<float>(kImageWidth), static_cast<float>(kImageHeight)};
+        return sprite;
+    }
+
+    // Checks every pixel of the target against the quarter image's parts as
+    // they should land: its right quarter from column `rightFrom` on (or, when
+    // `mirrored`, up to it), its lower half from row 540 down. A pixel next
+    // to a part's edge may take either side's colour; none may show the
+    // background, which is what a gap between pieces of the image would show.
+    void ExpectQuarterImage(int rightFrom, bool mirrored = false) {
+        const int middle = target.Height() / 2;
+        int wrong = 0;
+        int gaps = 0;
+        std::string first;
+        for (int y = 0; y < target.Height(); ++y) {
+            for (int x = 0; x < target.Width(); ++x) {
+                const Rgba c = target.At(x, y);
+                if (c == kGrey) {
+                    ++gaps;
+                } else if (std::abs(x - rightFrom) >= 2 && std::abs(y - middle) >= 2) {
+                    const bool right = mirrored ? x < rightFrom : x >= rightFrom;
+                    const Rgba expected =
+                        y < middle ? (right ? kBlue : kRed) : (right ? kWhite : kGreen);
+                    if (c == expected)
+                        continue;
+                    if (wrong++ == 0) {
+                        std::ostringstream out;
+                        out << "first at (" << x << ", " << y << "): " << c << " for " << expected;
+                        first = out.str();
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(gaps, 0) << "pixels of background inside the image";
+        EXPECT_EQ(wrong, 0) << "pixels of the wrong part of the image; " << first;
+    }
+
+    TempFolder folder;
+    SurfaceTarget target{1920, 1080};
+    SdlRenderer renderer{target.Renderer(), SdlRenderer::Options{}};
+};
+
+TEST_F(SdlRendererFullSizeTest, AHalfSizeUIImageStretchedOverTheScreenShowsAllOfIt) {
+    engine::UIDrawItem item = UIImage({0, 0}, {1920, 1080}, engine::Color::White());
+    item.sprite = QuarterSprite();
+    const std::vector<engine::UIDrawItem> ui{item};
+    renderer.Draw({}, kBackground, ui);
+    // The image's right quarter reaches the screen's right edge.
+    EXPECT_EQ(target.At(1919, 0), kBlue);
+    EXPECT_EQ(target.At(1919, 300), kBlue);
+    EXPECT_EQ(target.At(1919, 800), kWhite);
+    EXPECT_EQ(target.At(1919, 1079), kWhite);
+    ExpectQuarterImage(1440);
+}
+
+TEST_F(SdlRendererFullSizeTest, AHalfSizeSpriteStretchedOverTheScreenShowsAllOfIt) {
+    const std::vector<engine::SpriteDraw> draws{
+        RectDraw({0, 0}, {1920, 1080}, engine::Color::White(), QuarterSprite())};
+    renderer.Draw(draws, kBackground, {});
+    ExpectQuarterImage(1440);
+}
+
+TEST_F(SdlRendererFullSizeTest, AFlippedSpriteOverTheScreenShowsItsRightQuarterOnTheLeft) {
+    engine::SpriteDraw draw =
+        RectDraw({0, 0}, {1920, 1080}, engine::Color::White(), QuarterSprite());
+    draw.corners = {glm::vec2(1920, 0), glm::vec2(0, 0), glm::vec2(0, 1080), glm::vec2(1920, 1080)};
+    const std::vector<engine::SpriteDraw> draws{draw};
+    renderer.Draw(draws, kBackground, {});
+    EXPECT_EQ(target.At(0, 300), kBlue);
+    ExpectQuarterImage(480, true);
+}
+
+TEST_F(SdlRendererFullSizeTest, AnImageZoomedFarBeyondTheScreenShowsTheRightPartOfIt) {
+    // Twenty screen pixels a texel, placed so that the corner where the
+    // image's four parts meet lands on the middle of the screen.
+    const glm::vec2 min(960.0f - 720.0f * 20.0f, 540.0f - 270.0f * 20.0f);
+    const glm::vec2 max = min + glm::vec2(kImageWidth * 20.0f, kImageHeight * 20.0f);
+    const std::vector<engine::SpriteDraw> draws{
+        RectDraw(min, max, engine::Color::White(), QuarterSprite())};
+    renderer.Draw(draws, kBackground, {});
+    ExpectQuarterImage(960);
+}
+
+TEST_F(SdlRendererFullSizeTest, AWrappedImageOverTheScreenShowsBothPiecesWhole) {
+    engine::SpriteDraw draw =
+        RectDraw({0, 0}, {1920, 1080}, engine::Color::White(), QuarterSprite());
+    // Shifted by a quarter, the right quarter comes round to the left edge.
+    draw.textureOffset = {0.75f, 0.0f};
+    const std::vector<engine::SpriteDraw> draws{draw};
+    renderer.Draw(draws, kBackground, {});
+    EXPECT_EQ(target.At(0, 300), kBlue);
+    EXPECT_EQ(target.At(479, 300), kBlue);
+    EXPECT_EQ(target.At(481, 300), kRed);
+    EXPECT_EQ(target.At(1919, 800), kGreen);
+    int gaps = 0;
+    for (int y = 0; y < target.Height(); ++y)
+        for (int x = 0; x < target.Width(); ++x)
+            gaps += target.At(x, y) == kGrey ? 1 : 0;
+    EXPECT_EQ(gaps, 0);
 }
 
 TEST(SdlRendererEngineTest, AFrameOfTheEngineShowsTheCamerasBackground) {
