@@ -1,0 +1,184 @@
+#pragma once
+
+// Runs the real kav-game binary for the end-to-end tests: each test gets a
+// folder of its own holding the preferences store (--data-dir), a settings
+// folder (so the player's ~/.config/kav-game/settings.toml is never read)
+// and the working folder the game runs in (relative screenshot paths land
+// there). The environment loses the KAV_* settings variables for the same
+// reason.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace KAV::E2E {
+
+// What one run of the game left behind.
+struct GameRun {
+    int exitCode = -1;  // the exit status; minus the signal number when a signal ended it
+    std::string out;    // stdout: the info lines
+    std::string err;    // stderr: warnings, errors and script failures
+
+    bool OutHas(std::string_view text) const { return out.find(text) != std::string::npos; }
+    bool ErrHas(std::string_view text) const { return err.find(text) != std::string::npos; }
+    static int Count(const std::string& in, std::string_view text) {
+        int count = 0;
+        for (std::size_t at = in.find(text); at != std::string::npos;
+             at = in.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
+    int OutCount(std::string_view text) const { return Count(out, text); }
+    int ErrCount(std::string_view text) const { return Count(err, text); }
+    // For failure messages.
+    std::string Both() const { return "--- stdout ---\n" + out + "--- stderr ---\n" + err; }
+};
+
+// The folder of the shipped scripts, beside this file.
+inline std::filesystem::path ScriptsDir() {
+    return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "scripts");
+}
+
+inline std::string ScriptPath(const std::string& name) {
+    return (ScriptsDir() / name).string();
+}
+
+// The 1-based number of the first line of `script` that contains `text`, or 0.
+inline int LineOf(const std::string& script, std::string_view text) {
+    std::ifstream in(script);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+        if (line.find(text) != std::string::npos)
+            return number;
+    return 0;
+}
+
+inline std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class GameFolder {
+public:
+    GameFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kav-e2e-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        root_ = pattern;
+        std::filesystem::create_directories(DataDir());
+        std::filesystem::create_directories(root_ / "config");
+        std::filesystem::create_directories(WorkDir());
+    }
+    ~GameFolder() {
+        std::error_code ignored;
+        if (!root_.empty())
+            std::filesystem::remove_all(root_, ignored);
+    }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    bool Ok() const { return !root_.empty(); }
+    std::filesystem::path DataDir() const { return root_ / "data"; }
+    std::filesystem::path WorkDir() const { return root_ / "work"; }
+
+    // Runs kav-game with --data-dir and `arguments`, in the working folder,
+    // with `extraEnvironment` ("NAME=value") added.
+    GameRun Run(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& extraEnvironment = {}) const {
+        GameRun run;
+        // Everything the child needs is built before the fork.
+        std::vector<std::string> argv{KAV_GAME_BINARY, "--data-dir", DataDir().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            if (entry.starts_with("KAV_") || entry.starts_with("XDG_CONFIG_HOME=") ||
+                entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("SDL_VIDEODRIVER=") ||
+                entry.starts_with("SDL_AUDIODRIVER="))
+                continue;
+            env.emplace_back(entry);
+        }
+        env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("XDG_DATA_HOME=" + (root_ / "xdg-data").string());
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<char*> argp;
+        for (std::string& a : argv)
+            argp.push_back(a.data());
+        argp.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string outFile = (root_ / "stdout.txt").string();
+        const std::string errFile = (root_ / "stderr.txt").string();
+        const std::string work = WorkDir().string();
+
+        const pid_t child = fork();
+        if (child < 0)
+            return run;
+        if (child == 0) {
+            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int none = open("/dev/null", O_RDONLY);
+            if (out < 0 || err < 0 || none < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+                dup2(none, 0) < 0 || chdir(work.c_str()) != 0)
+                _exit(127);
+            execve(argp[0], argp.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR)
+                return run;
+        }
+        if (WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            run.exitCode = -WTERMSIG(status);
+        run.out = ReadWhole(outFile);
+        run.err = ReadWhole(errFile);
+        return run;
+    }
+
+    // A headless run of a shipped script.
+    GameRun RunScript(const std::string& name, std::vector<std::string> arguments = {}) const {
+        arguments.insert(arguments.begin(), {"--headless", "--script", ScriptPath(name)});
+        return Run(arguments);
+    }
+
+    // A headless run of a shipped script on the music stage (build index 3).
+    GameRun RunStageScript(const std::string& name) const {
+        return RunScript(name, {"--scene", "3"});
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+// The error and warning lines of a run's stderr.
+inline std::vector<std::string> Complaints(const GameRun& run) {
+    std::vector<std::string> lines;
+    std::istringstream in(run.err);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("warning: ") || line.starts_with("error: "))
+            lines.push_back(line);
+    return lines;
+}
+
+}  // namespace KAV::E2E
