@@ -26,6 +26,17 @@ bool DesktopWindow::PumpEvents() {
     return window_->PumpEvents(input != nullptr ? &input->State() : nullptr);
 }
 
+bool DesktopWindow::PumpEvents(std::vector<glm::vec2>& modalPresses) {
+    engine::InputSystem* input = engine::InputSystem::Current();
+    return window_->PumpEvents(input != nullptr ? &input->State() : nullptr, &modalPresses);
+}
+
+void DesktopWindow::Present(std::span<const engine::UIDrawItem> overlay) {
+    renderer_->DrawFrame(engine_);
+    renderer_->DrawOver(overlay);
+    window_->Present();
+}
+
 void DesktopWindow::Present() {
     renderer_->DrawFrame(engine_);
     window_->Present();

@@ -1,6 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/ui/UIDrawItem.h"
 
 #include "host/SdlRenderer.h"
 #include "host/SdlWindow.h"
@@ -34,9 +40,14 @@ public:
     // Feeds the waiting events to the running input system. False once the
     // player has closed the window: the host ends its loop.
     bool PumpEvents();
+    // While an overlay of the desktop's own is up: presses go to
+    // `modalPresses` (screen pixels) instead of the game.
+    bool PumpEvents(std::vector<glm::vec2>& modalPresses);
     // Draws the draw lists of the engine's last frame and shows them; with
     // vsync this waits for the display's next refresh.
     void Present();
+    // The same with `overlay` drawn over the game.
+    void Present(std::span<const engine::UIDrawItem> overlay);
 
     // True when Present() keeps the loop in step with the display, so the
     // host need not sleep between frames.

@@ -128,7 +128,7 @@ int GameHost::Run() {
     auto last = next;
     while (!engine_->QuitRequested()) {
         if (options_.seconds && simulated + 1e-9 >= *options_.seconds) break;
-        if (window_ && !window_->PumpEvents()) break;  // the player closed the window
+        if (window_ && !PumpWindow()) break;  // the player closed the window
         if (script && !RunScriptStep(*script)) break;
         double delta = frameTime;
         if (window_) {
@@ -140,7 +140,7 @@ int GameHost::Run() {
         }
         engine_->Frame(delta);
         simulated += delta;
-        if (window_) window_->Present();
+        if (window_) PresentWindow();
         if (paced && !(window_ && window_->VsyncActive())) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(frameTime));
@@ -149,6 +149,30 @@ int GameHost::Run() {
     }
     if (script && script->Failure().size()) return kScriptFailed;
     return engine_->ExitCode();
+}
+
+bool GameHost::PumpWindow() {
+    // While the rewarded video is up it covers the game: presses go to the
+    // video's close button, not to what lies beneath.
+    if (!platform_->VideoOnShow()) return window_->PumpEvents();
+    modalPresses_.clear();
+    const bool open = window_->PumpEvents(modalPresses_);
+    for (const glm::vec2& press : modalPresses_)
+        if (videoOverlay_.HitsClose(press)) {
+            platform_->CloseVideo();
+            break;
+        }
+    return open;
+}
+
+void GameHost::PresentWindow() {
+    const auto& video = platform_->VideoOnShow();
+    if (!video) {
+        window_->Present();
+        return;
+    }
+    const double progress = platform_->VideoProgress();
+    window_->Present(videoOverlay_.Items(progress, video->length * (1.0 - progress)));
 }
 
 bool GameHost::RunScriptStep(ScriptDriver& script) {

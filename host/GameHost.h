@@ -10,6 +10,7 @@
 #include "host/DesktopWindow.h"
 #include "host/EngineModules.h"
 #include "host/ScreenshotWriter.h"
+#include "host/VideoOverlay.h"
 #include "host/HostOptions.h"
 
 namespace KAV::Host {
@@ -34,6 +35,10 @@ private:
     static constexpr double kMaxFrameTime = 0.1;
 
     bool StartUp();
+    // Window events before a frame (false once the player closed it) and
+    // the frame shown after it, with the video overlay while one plays.
+    bool PumpWindow();
+    void PresentWindow();
     // Runs the script up to its next wait; false when the run should end.
     bool RunScriptStep(ScriptDriver& script);
     bool LoadSceneManifest();
@@ -47,6 +52,8 @@ private:
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<DesktopWindow> window_;
     ScreenshotWriter screenshots_;
+    VideoOverlay videoOverlay_;
+    std::vector<glm::vec2> modalPresses_;
 };
 
 }  // namespace KAV::Host

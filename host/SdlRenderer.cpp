@@ -164,6 +164,24 @@ void SdlRenderer::DrawFrame(const engine::Engine& engine) {
     Draw(sprites, background, ui);
 }
 
+void SdlRenderer::DrawOver(std::span<const engine::UIDrawItem> ui) {
+    if (ui.empty()) return;
+    const glm::vec2 origin = letterbox_.Origin();
+    const glm::vec2 size = letterbox_.Size();
+    SDL_Rect area{static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(size.x),
+                  static_cast<int>(size.y)};
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const engine::UIDrawItem& item : ui) {
+        if (item.kind == engine::UIDrawItem::Kind::Text)
+            DrawUIText(item);
+        else
+            DrawUIImage(item);
+    }
+    Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlRenderer::Draw(std::span<const engine::SpriteDraw> sprites, engine::Color background,
                        std::span<const engine::UIDrawItem> ui) {
     int width = 0;

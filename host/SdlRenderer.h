@@ -50,6 +50,9 @@ public:
     void Draw(std::span<const engine::SpriteDraw> sprites, engine::Color background,
               std::span<const engine::UIDrawItem> ui);
 
+    // Draws UI items over what Draw drew (an overlay of the desktop's own).
+    void DrawOver(std::span<const engine::UIDrawItem> ui);
+
     // The mapping of the last frame drawn, in the target's pixels.
     const Letterbox& GetLetterbox() const { return letterbox_; }
     SDL_Renderer* Get() const { return renderer_; }

@@ -80,7 +80,9 @@ void SdlWindow::UpdateLetterbox() {
         Letterbox(width, height, engine::Screen::Width(), engine::Screen::Height()));
 }
 
-bool SdlWindow::PumpEvents(engine::InputState* input) {
+bool SdlWindow::PumpEvents(engine::InputState* input) { return PumpEvents(input, nullptr); }
+
+bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses) {
     // Mouse positions come in window points; the window may have been
     // resized (or the game's screen changed) since the last pump.
     UpdateLetterbox();
@@ -96,6 +98,14 @@ bool SdlWindow::PumpEvents(engine::InputState* input) {
         // as well, and no game screen asks for it.
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11)
             ToggleFullscreen();
+        const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                           event.type == SDL_MOUSEMOTION;
+        if (modalPresses != nullptr && mouse) {
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
+                modalPresses->push_back(mapper_.GetLetterbox().ToScreen(
+                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+            continue;
+        }
         if (input != nullptr)
             mapper_.Feed(event, *input);
     }

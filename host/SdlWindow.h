@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/vec2.hpp>
+
 #include <memory>
 
 #include <SDL.h>
@@ -29,6 +33,10 @@ public:
     // closing the window (or a quit signal) ends the run. False once the
     // player has asked to quit.
     bool PumpEvents(engine::InputState* input);
+    // The same, while something of the desktop's own covers the game (the
+    // rewarded-video overlay): mouse presses go to `modalPresses`, in screen
+    // pixels, and not to the game.
+    bool PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses);
     bool QuitRequested() const { return quit_; }
 
     // Between a window and the whole screen (F11 does it too).
