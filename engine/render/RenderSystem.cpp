@@ -89,17 +89,18 @@ void RenderSystem::Build(Engine& engine) {
     // clear() keeps the capacity: after the first frames the list no longer
     // allocates.
     draws_.clear();
+    if (found_ != engine.Structure())
+        FindMembers(engine);
     camera_ = Camera::Main();
     if (!camera_) {
-        if (!warnedNoCamera_)
+        // A scene without sprites (a menu, the first scene) needs no camera.
+        if (!warnedNoCamera_ && !members_.empty()) {
             Log::Warning("no enabled camera: the world is not drawn");
-        warnedNoCamera_ = true;
+            warnedNoCamera_ = true;
+        }
         return;
     }
     warnedNoCamera_ = false;
-
-    if (found_ != engine.Structure())
-        FindMembers(engine);
 
     const FrameProjection projection(*camera_);
     const glm::mat4& view = projection.View();

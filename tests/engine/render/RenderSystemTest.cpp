@@ -135,6 +135,15 @@ TEST_F(RenderSystemTest, WithoutACameraNothingIsDrawnAndOneWarningSaysSo) {
     EXPECT_EQ(render.SpriteDraws().size(), 1u);
 }
 
+TEST_F(RenderSystemTest, AWorldWithoutSpritesNeedsNoCameraAndSaysNothing) {
+    camera->SetEnabled(false);
+    t.Step(3);
+    EXPECT_EQ(t.Log().Count("no enabled camera: the world is not drawn"), 0);
+    AddDisplay("Box", 0);  // the first sprite without a camera is worth a word
+    t.Step();
+    EXPECT_EQ(t.Log().Count("no enabled camera: the world is not drawn"), 1);
+}
+
 TEST_F(RenderSystemTest, TheListIsRebuiltEveryFrame) {
     SpriteDisplay* display = AddDisplay("Box", 0);
     t.Step();
