@@ -14,13 +14,15 @@ public:
 };
 
 engine::Task WaitForever(double period) {
-    while (true) co_await engine::WaitSeconds(period);
+    while (true)
+        co_await engine::WaitSeconds(period);
 }
 
 class TaskOwner : public engine::Component {
 public:
     void OnStart() override {
-        for (int i = 0; i < count; ++i) StartTask(WaitForever(0.5 + 0.001 * i));
+        for (int i = 0; i < count; ++i)
+            StartTask(WaitForever(0.5 + 0.001 * i));
     }
     int count = 0;
 };
@@ -36,10 +38,13 @@ void ReportAllocs(benchmark::State& state, std::uint64_t before) {
 void BM_FrameDispatch(benchmark::State& state) {
     engine::Engine engine;
     const auto n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) engine.CreateObject("spinner")->AddComponent<Spinner>();
-    for (int i = 0; i < 3; ++i) engine.Frame(kFrame);  // past the first-frame starts
+    for (int i = 0; i < n; ++i)
+        engine.CreateObject("spinner")->AddComponent<Spinner>();
+    for (int i = 0; i < 3; ++i)
+        engine.Frame(kFrame);  // past the first-frame starts
     const std::uint64_t before = kavbench::AllocCount();
-    for (auto _ : state) engine.Frame(kFrame);
+    for (auto _ : state)
+        engine.Frame(kFrame);
     ReportAllocs(state, before);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -53,11 +58,14 @@ void BM_FrameTasks(benchmark::State& state) {
         auto* owner = engine.CreateObject("owner")->AddComponent<TaskOwner>();
         owner->count = std::min(100, n - made);
     }
-    for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 3; ++i)
+        engine.Frame(kFrame);
     // Let every task go through a resume so its wait is in steady state.
-    for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 60; ++i)
+        engine.Frame(kFrame);
     const std::uint64_t before = kavbench::AllocCount();
-    for (auto _ : state) engine.Frame(kFrame);
+    for (auto _ : state)
+        engine.Frame(kFrame);
     ReportAllocs(state, before);
 }
 BENCHMARK(BM_FrameTasks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

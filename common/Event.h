@@ -18,7 +18,8 @@ public:
     using Token = std::uint64_t;
 
     Token Subscribe(Listener listener) {
-        if (!listener) return 0;
+        if (!listener)
+            return 0;
         const Token token = ++lastToken_;
         listeners_.push_back({token, std::move(listener), true});
         return token;
@@ -26,13 +27,17 @@ public:
 
     void Unsubscribe(Token token) {
         for (Entry& e : listeners_)
-            if (e.token == token) e.live = false;
-        if (depth_ == 0) Prune();
+            if (e.token == token)
+                e.live = false;
+        if (depth_ == 0)
+            Prune();
     }
 
     void Clear() {
-        for (Entry& e : listeners_) e.live = false;
-        if (depth_ == 0) Prune();
+        for (Entry& e : listeners_)
+            e.live = false;
+        if (depth_ == 0)
+            Prune();
     }
 
     void Invoke(Args... args) {
@@ -43,12 +48,14 @@ public:
                 Listener call = listeners_[i].fn;
                 call(args...);
             }
-        if (--depth_ == 0) Prune();
+        if (--depth_ == 0)
+            Prune();
     }
 
     std::size_t Count() const {
         std::size_t n = 0;
-        for (const Entry& e : listeners_) n += e.live ? 1 : 0;
+        for (const Entry& e : listeners_)
+            n += e.live ? 1 : 0;
         return n;
     }
 

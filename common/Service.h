@@ -32,7 +32,8 @@ public:
     // else the first live component of the type, else a new object named
     // `objectName` carrying a new one.
     static T* FindOrCreate(const std::string& objectName) {
-        if (T* t = instance_.Get()) return t;
+        if (T* t = instance_.Get())
+            return t;
         engine::Engine& e = engine::Engine::Current();
         if (T* found = e.FindComponent<T>(true, true)) {
             instance_ = found;
@@ -42,7 +43,8 @@ public:
         T* created = o->AddComponent<T>();
         // A new service's creation hook registers it; make sure even one whose
         // object starts inactive is the answer.
-        if (!instance_) instance_ = created;
+        if (!instance_)
+            instance_ = created;
         return created;
     }
 
@@ -56,13 +58,15 @@ protected:
             return false;
         }
         instance_ = self;
-        if (scope == ServiceScope::Application) self->Object().KeepAcrossScenes();
+        if (scope == ServiceScope::Application)
+            self->Object().KeepAcrossScenes();
         return true;
     }
 
     // Call when destroyed, so a later one can take the place.
     void Unregister() {
-        if (instance_.Get() == static_cast<T*>(this)) instance_.Reset();
+        if (instance_.Get() == static_cast<T*>(this))
+            instance_.Reset();
     }
 
 private:

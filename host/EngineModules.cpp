@@ -13,7 +13,8 @@
 
 namespace KAV::Host {
 
-EngineModules::EngineModules(engine::Engine& engine, std::unique_ptr<engine::AudioDevice> audioDevice)
+EngineModules::EngineModules(engine::Engine& engine,
+                             std::unique_ptr<engine::AudioDevice> audioDevice)
     : input_(std::make_unique<engine::InputSystem>(engine)),
       pointers_(std::make_unique<engine::PointerSystem>(engine)),
       physics_(std::make_unique<engine::PhysicsWorld>(engine)),

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/data/DataLayer.h"
 #include "engine/data/SceneManifestFile.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/scene/SceneManager.h"
 #include "host/EngineModules.h"
-#include "platform/PlatformMessage.h"
 #include "host/ScriptDriver.h"
 #include "host/SdlAudioDevice.h"
+#include "platform/PlatformMessage.h"
 
 namespace KAV::Host {
 
@@ -28,7 +28,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         if (fileLog_->IsOpen())
             Log::AddSink(fileLog_.get());
         else
-            Log::Warning("log file \"" + options_.logFile + "\" cannot be opened; logging to the console only");
+            Log::Warning("log file \"" + options_.logFile +
+                         "\" cannot be opened; logging to the console only");
     }
 }
 
@@ -38,7 +39,8 @@ GameHost::~GameHost() {
     delivery_.reset();
     modules_.reset();  // the modules leave the frame before the engine goes
     engine_.reset();   // quitting saves the store
-    if (fileLog_) Log::RemoveSink(fileLog_.get());
+    if (fileLog_)
+        Log::RemoveSink(fileLog_.get());
     Log::RemoveSink(&console_);
 }
 
@@ -52,8 +54,10 @@ bool GameHost::LoadSceneManifest() {
     EngineModules::RegisterAssetTypes();
     engine::DataLayer::Install(*engine_);
     const std::string manifest = options_.assetsDir + "/scenes.json";
-    if (!engine::SceneManifestFile::Load(manifest, options_.assetsDir, engine_->Scenes().Manifest())) {
-        Log::Error("start-up: the scene manifest " + manifest + " cannot be used (see the faults above)");
+    if (!engine::SceneManifestFile::Load(manifest, options_.assetsDir,
+                                         engine_->Scenes().Manifest())) {
+        Log::Error("start-up: the scene manifest " + manifest +
+                   " cannot be used (see the faults above)");
         return false;
     }
     return true;
@@ -61,9 +65,11 @@ bool GameHost::LoadSceneManifest() {
 
 bool GameHost::StartUp() {
     engine::Engine::Options engineOptions;
-    engineOptions.prefs = engine::PrefsStore::OpenFile(engine::PrefsStore::DefaultPath(options_.dataDir));
+    engineOptions.prefs =
+        engine::PrefsStore::OpenFile(engine::PrefsStore::DefaultPath(options_.dataDir));
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
-    if (options_.clock) engine_->Wall().Override(*options_.clock, 0.0);
+    if (options_.clock)
+        engine_->Wall().Override(*options_.clock, 0.0);
     // A player's run opens a window and the sound card; either may be
     // missing (no display, no card), and the run goes on without it.
     // Headless runs never use the card: simulated time runs faster than a
@@ -76,13 +82,16 @@ bool GameHost::StartUp() {
     modules_ = std::make_unique<EngineModules>(*engine_, std::move(device));
     // The phone's Java side, played by the desktop: it needs the HTTP client
     // of the modules for the remote switch fetch the entry starts.
-    for (const auto& warning : options_.settings.warnings) Log::Warning("settings: " + warning);
+    for (const auto& warning : options_.settings.warnings)
+        Log::Warning("settings: " + warning);
     KAV::PlatformMessage::url = options_.settings.switchUrl;
     delivery_ = std::make_unique<engine::MessageDelivery>(*engine_);
     platform_ = std::make_unique<DesktopPlatform>(*engine_, *delivery_, options_.settings);
-    if (!LoadSceneManifest()) return false;
+    if (!LoadSceneManifest())
+        return false;
     if (!engine_->Scenes().Manifest().ByIndex(options_.scene)) {
-        Log::Error("start-up: the scene manifest has no build index " + std::to_string(options_.scene));
+        Log::Error("start-up: the scene manifest has no build index " +
+                   std::to_string(options_.scene));
         return false;
     }
     return engine_->Scenes().LoadNow(options_.scene);
@@ -106,30 +115,35 @@ int GameHost::Run() {
         return 1;
     }
     if (script) {
-        script->AddCommand("platform-answer",
-                           [this](const ScriptCommand& c) { return platform_->PlatformAnswerCommand(c); });
-        script->AddCommand("expect-sent",
-                           [this](const ScriptCommand& c) { return platform_->ExpectSentCommand(c); });
+        script->AddCommand("platform-answer", [this](const ScriptCommand& c) {
+            return platform_->PlatformAnswerCommand(c);
+        });
+        script->AddCommand("expect-sent", [this](const ScriptCommand& c) {
+            return platform_->ExpectSentCommand(c);
+        });
     }
     if (script && window_) {
-        script->SetScreenshotWriter([this](const std::string& file) {
-            return screenshots_.Write(*engine_, file);
-        });
+        script->SetScreenshotWriter(
+            [this](const std::string& file) { return screenshots_.Write(*engine_, file); });
     }
     // Headless runs go as fast as the machine allows on simulated time; a
     // player's run keeps to the wall clock: with a window each frame is as
     // long as it really took (displays differ in refresh rate), without one
     // the loop sleeps to the frame time.
     const bool paced = !options_.headless;
-    if (paced && !window_) Log::Info("no window: running without one at real speed");
+    if (paced && !window_)
+        Log::Info("no window: running without one at real speed");
     const double frameTime = options_.frameTime;
     double simulated = 0.0;
     auto next = std::chrono::steady_clock::now();
     auto last = next;
     while (!engine_->QuitRequested()) {
-        if (options_.seconds && simulated + 1e-9 >= *options_.seconds) break;
-        if (window_ && !PumpWindow()) break;  // the player closed the window
-        if (script && !RunScriptStep(*script)) break;
+        if (options_.seconds && simulated + 1e-9 >= *options_.seconds)
+            break;
+        if (window_ && !PumpWindow())
+            break;  // the player closed the window
+        if (script && !RunScriptStep(*script))
+            break;
         double delta = frameTime;
         if (window_) {
             const auto now = std::chrono::steady_clock::now();
@@ -140,21 +154,24 @@ int GameHost::Run() {
         }
         engine_->Frame(delta);
         simulated += delta;
-        if (window_) PresentWindow();
+        if (window_)
+            PresentWindow();
         if (paced && !(window_ && window_->VsyncActive())) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(frameTime));
             std::this_thread::sleep_until(next);
         }
     }
-    if (script && script->Failure().size()) return kScriptFailed;
+    if (script && script->Failure().size())
+        return kScriptFailed;
     return engine_->ExitCode();
 }
 
 bool GameHost::PumpWindow() {
     // While the rewarded video is up it covers the game: presses go to the
     // video's close button, not to what lies beneath.
-    if (!platform_->VideoOnShow()) return window_->PumpEvents();
+    if (!platform_->VideoOnShow())
+        return window_->PumpEvents();
     modalPresses_.clear();
     const bool open = window_->PumpEvents(modalPresses_);
     for (const glm::vec2& press : modalPresses_)
@@ -185,7 +202,8 @@ bool GameHost::RunScriptStep(ScriptDriver& script) {
         case ScriptDriver::State::Finished:
             // A headless run has nobody to hand over to once the script
             // is done; a player's run goes on.
-            if (options_.headless) engine_->RequestQuit(0);
+            if (options_.headless)
+                engine_->RequestQuit(0);
             return !options_.headless;
     }
     return true;

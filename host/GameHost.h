@@ -9,9 +9,9 @@
 #include "host/DesktopPlatform.h"
 #include "host/DesktopWindow.h"
 #include "host/EngineModules.h"
+#include "host/HostOptions.h"
 #include "host/ScreenshotWriter.h"
 #include "host/VideoOverlay.h"
-#include "host/HostOptions.h"
 
 namespace KAV::Host {
 

@@ -12,23 +12,29 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     assetsDir = KAV_DEFAULT_ASSETS_DIR;
 
     app.add_flag("--headless", headless, "Run without a window on simulated time");
-    auto* secondsOpt = app.add_option("--seconds", secondsValue, "Simulated seconds to run, then quit")
-                           ->check(CLI::NonNegativeNumber);
+    auto* secondsOpt =
+        app.add_option("--seconds", secondsValue, "Simulated seconds to run, then quit")
+            ->check(CLI::NonNegativeNumber);
     app.add_option("--frame-time", frameTime, "Seconds per simulated frame (default 1/60)")
         ->check(CLI::PositiveNumber);
-    app.add_option("--scene", scene, "Start at this build index instead of 0")->check(CLI::NonNegativeNumber);
-    app.add_option("--data-dir", dataDir, "Folder of the preferences store (default $XDG_DATA_HOME/kav-game)");
+    app.add_option("--scene", scene, "Start at this build index instead of 0")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", dataDir,
+                   "Folder of the preferences store (default $XDG_DATA_HOME/kav-game)");
     app.add_option("--log-file", logFile, "Also write the log to this file");
     app.add_option("--clock", clockText, "Pin the wall clock: \"yyyy-MM-dd HH:mm:ss\"");
-    app.add_option("--assets", assetsDir, "Folder of the authored data")->check(CLI::ExistingDirectory);
-    app.add_option("--script", script, "Play the commands of FILE against the game (docs/scripting.md)")
+    app.add_option("--assets", assetsDir, "Folder of the authored data")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--script", script,
+                   "Play the commands of FILE against the game (docs/scripting.md)")
         ->check(CLI::ExistingFile);
     std::string checkDir;
-    auto* checkOpt = app.add_option("--check-assets", checkDir,
-                                    "Check every scene, template and data asset of DIR (default: the "
-                                    "assets folder), print each fault and exit; non-zero when there is one")
-                         ->expected(0, 1)
-                         ->type_name("[DIR]");
+    auto* checkOpt =
+        app.add_option("--check-assets", checkDir,
+                       "Check every scene, template and data asset of DIR (default: the "
+                       "assets folder), print each fault and exit; non-zero when there is one")
+            ->expected(0, 1)
+            ->type_name("[DIR]");
 
     settings.Load();  // first, so the flags win
     settings.AddOptions(app);
@@ -37,12 +43,15 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
-    if (secondsOpt->count() > 0) seconds = secondsValue;
-    if (checkOpt->count() > 0) checkAssets = checkDir.empty() ? assetsDir : checkDir;
+    if (secondsOpt->count() > 0)
+        seconds = secondsValue;
+    if (checkOpt->count() > 0)
+        checkAssets = checkDir.empty() ? assetsDir : checkDir;
     if (!clockText.empty()) {
         clock = engine::DateTime::Parse(clockText);
         if (!clock) {
-            std::fprintf(stderr, "kav-game: --clock: \"%s\" is not a date and time (yyyy-MM-dd HH:mm:ss)\n",
+            std::fprintf(stderr,
+                         "kav-game: --clock: \"%s\" is not a date and time (yyyy-MM-dd HH:mm:ss)\n",
                          clockText.c_str());
             return 2;
         }

@@ -14,7 +14,8 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out) {
             inQuotes = !inQuotes;
             hasToken = true;
         } else if (!inQuotes && (c == ' ' || c == '\t' || c == '\r')) {
-            if (hasToken) out.push_back(token);
+            if (hasToken)
+                out.push_back(token);
             token.clear();
             hasToken = false;
         } else {
@@ -22,7 +23,8 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out) {
             hasToken = true;
         }
     }
-    if (hasToken) out.push_back(token);
+    if (hasToken)
+        out.push_back(token);
     return !inQuotes;
 }
 
@@ -36,7 +38,8 @@ std::vector<ScriptCommand> ScriptCommand::Parse(const std::string& text, std::st
     while (std::getline(in, line)) {
         ++number;
         const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos || line[first] == '#')
+            continue;
         std::vector<std::string> tokens;
         if (!Tokenize(line.substr(first), tokens)) {
             error = "line " + std::to_string(number) + ": unclosed quote";

@@ -39,7 +39,8 @@ bool ParseInt(const std::string& text, long long& out) {
 std::string Join(const std::vector<std::string>& parts, std::size_t from) {
     std::string out;
     for (std::size_t i = from; i < parts.size(); ++i) {
-        if (i > from) out += ' ';
+        if (i > from)
+            out += ' ';
         out += parts[i];
     }
     return out;
@@ -52,9 +53,12 @@ ScriptDriver::ScriptDriver(std::string fileName, std::vector<ScriptCommand> comm
     Log::AddSink(&log_);
 }
 
-ScriptDriver::~ScriptDriver() { Log::RemoveSink(&log_); }
+ScriptDriver::~ScriptDriver() {
+    Log::RemoveSink(&log_);
+}
 
-std::optional<std::vector<ScriptCommand>> ScriptDriver::Read(const std::string& path, std::string& error) {
+std::optional<std::vector<ScriptCommand>> ScriptDriver::Read(const std::string& path,
+                                                             std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read script \"" + path + "\"";
@@ -76,7 +80,8 @@ void ScriptDriver::AddCommand(std::string verb, Extension handler) {
 }
 
 ScriptDriver::State ScriptDriver::BeforeFrame(engine::Engine& engine) {
-    if (state_ != State::Running) return state_;
+    if (state_ != State::Running)
+        return state_;
     const engine::TimeState& clock = engine.Clock();
     // Whatever the current command waits for comes first.
     if (pointerNext_ < pointerSteps_.size()) {
@@ -87,8 +92,10 @@ ScriptDriver::State ScriptDriver::BeforeFrame(engine::Engine& engine) {
         --waitFrames_;
         return state_;
     }
-    if (waitGameUntil_ && clock.gameTime + kTimeEpsilon < *waitGameUntil_) return state_;
-    if (waitRealUntil_ && clock.realTime + kTimeEpsilon < *waitRealUntil_) return state_;
+    if (waitGameUntil_ && clock.gameTime + kTimeEpsilon < *waitGameUntil_)
+        return state_;
+    if (waitRealUntil_ && clock.realTime + kTimeEpsilon < *waitRealUntil_)
+        return state_;
     waitGameUntil_.reset();
     waitRealUntil_.reset();
     pointerSteps_.clear();
@@ -100,15 +107,19 @@ ScriptDriver::State ScriptDriver::BeforeFrame(engine::Engine& engine) {
             state_ = State::Failed;
             return state_;
         }
-        if (engine.QuitRequested()) break;
+        if (engine.QuitRequested())
+            break;
         // A command that waits lets the frame run.
         if (waitFrames_ > 0 || waitGameUntil_ || waitRealUntil_ || !pointerSteps_.empty()) {
-            if (!pointerSteps_.empty()) FeedPointerStep(pointerSteps_[pointerNext_++]);
-            if (waitFrames_ > 0) --waitFrames_;
+            if (!pointerSteps_.empty())
+                FeedPointerStep(pointerSteps_[pointerNext_++]);
+            if (waitFrames_ > 0)
+                --waitFrames_;
             return state_;
         }
     }
-    if (next_ >= commands_.size()) state_ = State::Finished;
+    if (next_ >= commands_.size())
+        state_ = State::Finished;
     return state_;
 }
 
@@ -119,9 +130,11 @@ bool ScriptDriver::Fail(const ScriptCommand& command, const std::string& reason)
 
 bool ScriptDriver::ParsePoint(const std::string& text, glm::vec2& out) const {
     const auto comma = text.find(',');
-    if (comma == std::string::npos) return false;
+    if (comma == std::string::npos)
+        return false;
     double x = 0, y = 0;
-    if (!ParseDouble(text.substr(0, comma), x) || !ParseDouble(text.substr(comma + 1), y)) return false;
+    if (!ParseDouble(text.substr(0, comma), x) || !ParseDouble(text.substr(comma + 1), y))
+        return false;
     out = {static_cast<float>(x), static_cast<float>(y)};
     return true;
 }
@@ -189,7 +202,8 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
     const auto& verb = command.verb;
     const auto& args = command.args;
     auto need = [&](std::size_t n) {
-        if (args.size() == n) return true;
+        if (args.size() == n)
+            return true;
         Fail(command, "\"" + verb + "\" takes " + std::to_string(n) + " argument(s), got " +
                           std::to_string(args.size()));
         return false;
@@ -197,8 +211,10 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
 
     if (verb == "wait" || verb == "wait-real") {
         double seconds = 0;
-        if (!need(1)) return false;
-        if (!ParseDouble(args[0], seconds) || seconds < 0) return Fail(command, "bad seconds \"" + args[0] + "\"");
+        if (!need(1))
+            return false;
+        if (!ParseDouble(args[0], seconds) || seconds < 0)
+            return Fail(command, "bad seconds \"" + args[0] + "\"");
         if (verb == "wait")
             waitGameUntil_ = engine.Clock().gameTime + seconds;
         else
@@ -207,39 +223,52 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
     }
     if (verb == "frames") {
         long long n = 0;
-        if (!need(1)) return false;
-        if (!ParseInt(args[0], n) || n < 0) return Fail(command, "bad frame count \"" + args[0] + "\"");
+        if (!need(1))
+            return false;
+        if (!ParseInt(args[0], n) || n < 0)
+            return Fail(command, "bad frame count \"" + args[0] + "\"");
         waitFrames_ = static_cast<int>(n);
         return true;
     }
     if (verb == "click") {
-        if (!need(1)) return false;
+        if (!need(1))
+            return false;
         glm::vec2 at;
         std::string reason;
-        if (!PointOf(engine, args[0], at, reason)) return Fail(command, reason);
+        if (!PointOf(engine, args[0], at, reason))
+            return Fail(command, reason);
         QueueClick(at);
         return true;
     }
     if (verb == "drag") {
-        if (!need(3)) return false;
-        if (args[1] != "to") return Fail(command, "expected \"drag UI-PATH to UI-PATH|X,Y\"");
+        if (!need(3))
+            return false;
+        if (args[1] != "to")
+            return Fail(command, "expected \"drag UI-PATH to UI-PATH|X,Y\"");
         glm::vec2 from, to;
         std::string reason;
-        if (!PointOf(engine, args[0], from, reason)) return Fail(command, reason);
-        if (!ParsePoint(args[2], to) && !PointOf(engine, args[2], to, reason)) return Fail(command, reason);
+        if (!PointOf(engine, args[0], from, reason))
+            return Fail(command, reason);
+        if (!ParsePoint(args[2], to) && !PointOf(engine, args[2], to, reason))
+            return Fail(command, reason);
         QueueDrag(from, to);
         return true;
     }
     if (verb == "press" || verb == "release") {
-        if (!need(1)) return false;
+        if (!need(1))
+            return false;
         glm::vec2 at;
-        if (!ParsePoint(args[0], at)) return Fail(command, "bad point \"" + args[0] + "\" (X,Y)");
-        pointerSteps_.push_back({verb == "press" ? PointerStep::Kind::Down : PointerStep::Kind::Up, at});
+        if (!ParsePoint(args[0], at))
+            return Fail(command, "bad point \"" + args[0] + "\" (X,Y)");
+        pointerSteps_.push_back(
+            {verb == "press" ? PointerStep::Kind::Down : PointerStep::Kind::Up, at});
         return true;
     }
     if (verb == "key") {
-        if (!need(2)) return false;
-        if (args[1] != "down" && args[1] != "up") return Fail(command, "key state must be down or up");
+        if (!need(2))
+            return false;
+        if (args[1] != "down" && args[1] != "up")
+            return Fail(command, "key state must be down or up");
         engine::Input::Feed().SetKey(args[0], args[1] == "down");
         waitFrames_ = 1;
         return true;
@@ -258,7 +287,8 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
             const std::string value = Join(args, 3);
             if (args[2] == "int") {
                 long long n = 0;
-                if (!ParseInt(value, n)) return Fail(command, "bad integer \"" + value + "\"");
+                if (!ParseInt(value, n))
+                    return Fail(command, "bad integer \"" + value + "\"");
                 engine.Prefs().SetInt(args[1], static_cast<int>(n));
             } else if (args[2] == "text") {
                 engine.Prefs().SetString(args[1], value);
@@ -270,36 +300,47 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         return Fail(command, "expected \"prefs set KEY int|text VALUE\" or \"prefs dump\"");
     }
     if (verb == "expect-log") {
-        if (args.empty()) return Fail(command, "expect-log needs a text");
+        if (args.empty())
+            return Fail(command, "expect-log needs a text");
         const std::string text = Join(args, 0);
-        if (!log_.Contains(text)) return Fail(command, "the log has no line with \"" + text + "\"");
+        if (!log_.Contains(text))
+            return Fail(command, "the log has no line with \"" + text + "\"");
         return true;
     }
     if (verb == "expect-active") {
-        if (!need(2)) return false;
-        if (args[1] != "true" && args[1] != "false") return Fail(command, "expected true or false");
+        if (!need(2))
+            return false;
+        if (args[1] != "true" && args[1] != "false")
+            return Fail(command, "expected true or false");
         engine::SceneObject* object = engine.FindPath(args[0], true);
-        if (!object) return Fail(command, "no object at \"" + args[0] + "\"");
+        if (!object)
+            return Fail(command, "no object at \"" + args[0] + "\"");
         const bool expected = args[1] == "true";
         if (object->ActiveInHierarchy() != expected)
             return Fail(command, "\"" + args[0] + "\" is " + (expected ? "not active" : "active"));
         return true;
     }
     if (verb == "expect-text") {
-        if (args.size() < 2) return Fail(command, "expected \"expect-text UI-PATH TEXT\"");
+        if (args.size() < 2)
+            return Fail(command, "expected \"expect-text UI-PATH TEXT\"");
         engine::SceneObject* object = engine.FindPath(args[0], true);
-        if (!object) return Fail(command, "no object at \"" + args[0] + "\"");
+        if (!object)
+            return Fail(command, "no object at \"" + args[0] + "\"");
         auto* text = object->GetComponent<engine::Text>();
-        if (!text) return Fail(command, "\"" + args[0] + "\" has no text");
+        if (!text)
+            return Fail(command, "\"" + args[0] + "\" has no text");
         const std::string expected = Join(args, 1);
         if (text->text != expected)
-            return Fail(command, "\"" + args[0] + "\" shows \"" + text->text + "\", not \"" + expected + "\"");
+            return Fail(command, "\"" + args[0] + "\" shows \"" + text->text + "\", not \"" +
+                                     expected + "\"");
         return true;
     }
     if (verb == "screenshot") {
-        if (!need(1)) return false;
+        if (!need(1))
+            return false;
         if (screenshotWriter_) {
-            if (!screenshotWriter_(args[0])) return Fail(command, "cannot write screenshot \"" + args[0] + "\"");
+            if (!screenshotWriter_(args[0]))
+                return Fail(command, "cannot write screenshot \"" + args[0] + "\"");
             Log::Info("screenshot " + args[0] + " written");
             return true;
         }

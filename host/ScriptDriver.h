@@ -35,7 +35,8 @@ public:
     ScriptDriver& operator=(const ScriptDriver&) = delete;
 
     // Reads and parses a script file; none (with `error` set) when it cannot.
-    static std::optional<std::vector<ScriptCommand>> Read(const std::string& path, std::string& error);
+    static std::optional<std::vector<ScriptCommand>> Read(const std::string& path,
+                                                          std::string& error);
 
     void AddCommand(std::string verb, Extension handler);
     // How `screenshot FILE` writes a picture; without one (headless) the
@@ -60,7 +61,8 @@ private:
     bool ParsePoint(const std::string& text, glm::vec2& out) const;
     // The screen point at the centre of what a path names (UI element or
     // world object); false with `reason` set when it cannot be pointed at.
-    bool PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out, std::string& reason) const;
+    bool PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
+                 std::string& reason) const;
     void QueueClick(glm::vec2 at);
     void QueueDrag(glm::vec2 from, glm::vec2 to);
     void FeedPointerStep(const PointerStep& step);

@@ -165,7 +165,8 @@ void SdlRenderer::DrawFrame(const engine::Engine& engine) {
 }
 
 void SdlRenderer::DrawOver(std::span<const engine::UIDrawItem> ui) {
-    if (ui.empty()) return;
+    if (ui.empty())
+        return;
     const glm::vec2 origin = letterbox_.Origin();
     const glm::vec2 size = letterbox_.Size();
     SDL_Rect area{static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(size.x),

@@ -80,7 +80,9 @@ void SdlWindow::UpdateLetterbox() {
         Letterbox(width, height, engine::Screen::Width(), engine::Screen::Height()));
 }
 
-bool SdlWindow::PumpEvents(engine::InputState* input) { return PumpEvents(input, nullptr); }
+bool SdlWindow::PumpEvents(engine::InputState* input) {
+    return PumpEvents(input, nullptr);
+}
 
 bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses) {
     // Mouse positions come in window points; the window may have been

@@ -5,19 +5,24 @@
 
 namespace engine {
 
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return object_->GetEngine();
+}
 
 // The engine hears of every change to a component's state that can alter
 // what the frame's lists hold; see StructureStamp.
 void Component::NoteStructureChange() const {
-    if (object_) object_->GetEngine().NoteStructureChange();
+    if (object_)
+        object_->GetEngine().NoteStructureChange();
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
     NoteStructureChange();
-    if (object_ && !object_->Constructing()) Refresh();
+    if (object_ && !object_->Constructing())
+        Refresh();
 }
 
 void Component::MarkDestroyed() {
@@ -31,14 +36,16 @@ void Component::SetPendingDestroy() {
 }
 
 void Component::Refresh() {
-    if (destroyed_ || !object_) return;
+    if (destroyed_ || !object_)
+        return;
     const bool objectActive = object_->ActiveInHierarchy();
-    if (objectActive && !created_) DispatchCreate();
+    if (objectActive && !created_)
+        DispatchCreate();
     // OnCreate may have changed the flags: read them again. Nothing on its way
     // out is switched on: a hook re-enabling a component of a dying object
     // would leave it enabled when its destroy hook runs.
-    const bool shouldBeOn = enabled_ && object_->ActiveInHierarchy() && !destroyed_ && !pendingDestroy_ &&
-                            !object_->PendingDestroy();
+    const bool shouldBeOn = enabled_ && object_->ActiveInHierarchy() && !destroyed_ &&
+                            !pendingDestroy_ && !object_->PendingDestroy();
     if (shouldBeOn && !on_)
         DispatchEnable();
     else if (!shouldBeOn && on_)
@@ -53,7 +60,8 @@ void Component::DispatchCreate() {
 void Component::DispatchEnable() {
     on_ = true;
     NoteStructureChange();
-    if (!started_) GetEngine().QueueStart(this);
+    if (!started_)
+        GetEngine().QueueStart(this);
     OnEnable();
 }
 
@@ -69,7 +77,8 @@ void Component::DispatchDisable() {
 }
 
 void Component::DispatchDestroy() {
-    if (created_) OnDestroy();
+    if (created_)
+        OnDestroy();
 }
 
 TaskHandle Component::StartTask(Task task) {
@@ -89,28 +98,40 @@ void Component::StopTask(TaskHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllTasks() { GetEngine().Tasks().StopAllOf(this); }
+void Component::StopAllTasks() {
+    GetEngine().Tasks().StopAllOf(this);
+}
 
-bool Component::IsTaskRunning(TaskHandle handle) const { return GetEngine().Tasks().IsRunning(handle); }
+bool Component::IsTaskRunning(TaskHandle handle) const {
+    return GetEngine().Tasks().IsRunning(handle);
+}
 
 void Component::Invoke(std::string_view name, double seconds, std::function<void()> fn) {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     Engine& e = GetEngine();
     e.Invocations().Schedule(this, name, seconds, std::move(fn), e.Clock());
 }
 
 void Component::InvokeRepeating(std::string_view name, double seconds, double period,
                                 std::function<void()> fn) {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     Engine& e = GetEngine();
     e.Invocations().ScheduleRepeating(this, name, seconds, period, std::move(fn), e.Clock());
 }
 
-void Component::CancelInvoke(std::string_view name) { GetEngine().Invocations().Cancel(this, name); }
-void Component::CancelInvoke() { GetEngine().Invocations().CancelAll(this); }
+void Component::CancelInvoke(std::string_view name) {
+    GetEngine().Invocations().Cancel(this, name);
+}
+void Component::CancelInvoke() {
+    GetEngine().Invocations().CancelAll(this);
+}
 bool Component::IsInvoking(std::string_view name) const {
     return GetEngine().Invocations().IsPending(this, name);
 }
-bool Component::IsInvoking() const { return GetEngine().Invocations().IsPending(this); }
+bool Component::IsInvoking() const {
+    return GetEngine().Invocations().IsPending(this);
+}
 
 }  // namespace engine

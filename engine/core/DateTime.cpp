@@ -80,12 +80,14 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     const auto digits = [text](std::size_t at, std::size_t width, int& out) {
         out = 0;
         for (std::size_t i = at; i < at + width; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
+            if (text[i] < '0' || text[i] > '9')
+                return false;
             out = out * 10 + (text[i] - '0');
         }
         return true;
     };
-    if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19)
+        return std::nullopt;
     DateTime t;
     if (!digits(0, 4, t.year) || text[4] != '-' || !digits(5, 2, t.month) || text[7] != '-' ||
         !digits(8, 2, t.day))
@@ -93,7 +95,8 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     if (text.size() >= 16 && ((text[10] != ' ' && text[10] != 'T') || !digits(11, 2, t.hour) ||
                               text[13] != ':' || !digits(14, 2, t.minute)))
         return std::nullopt;
-    if (text.size() == 19 && (text[16] != ':' || !digits(17, 2, t.second))) return std::nullopt;
+    if (text.size() == 19 && (text[16] != ':' || !digits(17, 2, t.second)))
+        return std::nullopt;
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
         t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
         return std::nullopt;

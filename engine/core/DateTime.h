@@ -33,7 +33,9 @@ struct DateTime {
     static std::optional<DateTime> Parse(std::string_view text);
 
     friend bool operator==(const DateTime&, const DateTime&) = default;
-    friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.ToSeconds() <=> b.ToSeconds(); }
+    friend auto operator<=>(const DateTime& a, const DateTime& b) {
+        return a.ToSeconds() <=> b.ToSeconds();
+    }
 };
 
 }  // namespace engine

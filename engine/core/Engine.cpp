@@ -30,7 +30,8 @@ Engine::Engine(Options options)
     : random_(options.randomSeed != 0 ? options.randomSeed : std::random_device{}()),
       prefs_(options.prefs ? std::move(options.prefs) : std::make_unique<PrefsStore>()),
       serial_(NextEngineSerial()) {
-    if (current_) Log::Warning("a second engine was created; it replaces the first as current");
+    if (current_)
+        Log::Warning("a second engine was created; it replaces the first as current");
     current_ = this;
     scenes_ = std::make_unique<SceneManager>(*this);
 }
@@ -40,14 +41,16 @@ Engine::~Engine() {
     // the store saves as it closes.
     // Destroy hooks may create objects; a few rounds catch those too.
     for (int round = 0; round < 4 && !objects_.empty(); ++round) {
-        for (SceneObject* root : Roots()) DestroyNow(root);
+        for (SceneObject* root : Roots())
+            DestroyNow(root);
         RunPendingDestroys();
     }
     tasks_.StopAll();
     objects_.clear();
     scenes_.reset();
     prefs_.reset();
-    if (current_ == this) current_ = nullptr;
+    if (current_ == this)
+        current_ = nullptr;
 }
 
 Engine& Engine::Current() {
@@ -64,26 +67,27 @@ Engine& Engine::Current() {
 void Engine::Frame(double realDelta) {
     inFrame_ = true;
     AdvanceClocks(realDelta);
-    RunServices(FramePhase::Input);             // (1) host input and pointer events
-    RunPhysicsSteps();                          // (2) fixed steps with their trigger and collision calls
+    RunServices(FramePhase::Input);  // (1) host input and pointer events
+    RunPhysicsSteps();               // (2) fixed steps with their trigger and collision calls
     RunServices(FramePhase::PlatformMessages);  // (3) platform messages delivered
     RunServices(FramePhase::AsyncCompletions);  // (4) HTTP completions polled,
-    scenes_->Advance();                         //     then scene loads: a load finished here is seen by tasks this frame
-    RunStarts();                                // (5) before-first-frame for new components
-    RunUpdates();                               // (6) every-frame steps
-    tasks_.ResumeDue(time_);                    // (7) stepped tasks resumed
-    invocations_.RunDue(time_);                 // (8) scheduled invocations due
-    RunLateUpdates();                           // (9) after-update steps
-    RunServices(FramePhase::Audio);             // (10) audio mixed up to the new time
-    RunServices(FramePhase::Render);            // (11) render
-    RunPendingDestroys();                       // (12) destroy last: whatever was destroyed earlier in
-                                                //      the frame goes away in the same frame
+    scenes_->Advance();  //     then scene loads: a load finished here is seen by tasks this frame
+    RunStarts();         // (5) before-first-frame for new components
+    RunUpdates();        // (6) every-frame steps
+    tasks_.ResumeDue(time_);          // (7) stepped tasks resumed
+    invocations_.RunDue(time_);       // (8) scheduled invocations due
+    RunLateUpdates();                 // (9) after-update steps
+    RunServices(FramePhase::Audio);   // (10) audio mixed up to the new time
+    RunServices(FramePhase::Render);  // (11) render
+    RunPendingDestroys();             // (12) destroy last: whatever was destroyed earlier in
+                                      //      the frame goes away in the same frame
     inFrame_ = false;
 }
 
 void Engine::AdvanceClocks(double realDelta) {
     // A NaN or infinite step would poison every clock for the rest of the run.
-    if (!(realDelta >= 0.0) || !std::isfinite(realDelta)) realDelta = 0.0;
+    if (!(realDelta >= 0.0) || !std::isfinite(realDelta))
+        realDelta = 0.0;
     ++time_.frameCount;
     time_.realDelta = realDelta;
     time_.realTime += realDelta;
@@ -104,27 +108,33 @@ void Engine::SetTimeScale(double scale) {
 void Engine::RunServices(FramePhase phase) {
     auto& list = services_[static_cast<std::size_t>(phase)];
     for (std::size_t i = 0, n = list.size(); i < n && i < list.size(); ++i)
-        if (list[i]) list[i]->RunPhase(phase, *this);
+        if (list[i])
+            list[i]->RunPhase(phase, *this);
 }
 
 namespace {
-bool Runnable(const Component* c) { return !c->IsDestroyed() && c->IsActiveAndEnabled() && c->Started(); }
+bool Runnable(const Component* c) {
+    return !c->IsDestroyed() && c->IsActiveAndEnabled() && c->Started();
+}
 }  // namespace
 
 void Engine::RunPhysicsSteps() {
     physicsAccumulator_ += time_.delta;
     const double frameDelta = time_.delta;
     int steps = 0;
-    while (physicsAccumulator_ + kTimeEpsilon >= time_.fixedDelta && steps < kMaxPhysicsStepsPerFrame) {
+    while (physicsAccumulator_ + kTimeEpsilon >= time_.fixedDelta &&
+           steps < kMaxPhysicsStepsPerFrame) {
         physicsAccumulator_ -= time_.fixedDelta;
         ++steps;
         time_.delta = time_.fixedDelta;  // inside a physics step the step is the frame
         // Components added during the step take part from the next one.
         for (std::size_t i = 0, n = physicsSteps_.size(); i < n; ++i)
-            if (Runnable(physicsSteps_[i])) physicsSteps_[i]->DispatchPhysicsStep();
+            if (Runnable(physicsSteps_[i]))
+                physicsSteps_[i]->DispatchPhysicsStep();
         RunServices(FramePhase::PhysicsStep);
     }
-    if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = std::min(physicsAccumulator_, time_.fixedDelta);
+    if (steps == kMaxPhysicsStepsPerFrame)
+        physicsAccumulator_ = std::min(physicsAccumulator_, time_.fixedDelta);
     time_.delta = frameDelta;
 }
 
@@ -134,7 +144,8 @@ void Engine::RunStarts() {
     for (std::size_t i = 0; i < startBatch_.size(); ++i) {
         Component* c = startBatch_[i];
         c->SetStartQueued(false);
-        if (!c->IsDestroyed() && c->IsActiveAndEnabled() && !c->Started()) c->DispatchStart();
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled() && !c->Started())
+            c->DispatchStart();
     }
     startBatch_.clear();
 }
@@ -142,23 +153,29 @@ void Engine::RunStarts() {
 void Engine::RunUpdates() {
     // Components added during the phase run from the next frame on.
     for (std::size_t i = 0, n = updates_.size(); i < n; ++i)
-        if (Runnable(updates_[i])) updates_[i]->DispatchUpdate();
+        if (Runnable(updates_[i]))
+            updates_[i]->DispatchUpdate();
 }
 
 void Engine::RunLateUpdates() {
     for (std::size_t i = 0, n = lateUpdates_.size(); i < n; ++i)
-        if (Runnable(lateUpdates_[i])) lateUpdates_[i]->DispatchLateUpdate();
+        if (Runnable(lateUpdates_[i]))
+            lateUpdates_[i]->DispatchLateUpdate();
 }
 
 void Engine::OnComponentAdded(Component* c) {
     const std::uint32_t hooks = c->Hooks();
-    if (hooks & kHookUpdate) updates_.push_back(c);
-    if (hooks & kHookLateUpdate) lateUpdates_.push_back(c);
-    if (hooks & kHookPhysicsStep) physicsSteps_.push_back(c);
+    if (hooks & kHookUpdate)
+        updates_.push_back(c);
+    if (hooks & kHookLateUpdate)
+        lateUpdates_.push_back(c);
+    if (hooks & kHookPhysicsStep)
+        physicsSteps_.push_back(c);
 }
 
 void Engine::QueueStart(Component* c) {
-    if (c->StartQueued() || c->Started()) return;
+    if (c->StartQueued() || c->Started())
+        return;
     c->SetStartQueued(true);
     startQueue_.push_back(c);
 }
@@ -173,48 +190,59 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
         o->SetConstructing(true);
         constructed_.push_back(o);
     }
-    if (parent) o->SetParent(parent);
+    if (parent)
+        o->SetParent(parent);
     return o;
 }
 
-void Engine::BeginConstruction() { ++constructionDepth_; }
+void Engine::BeginConstruction() {
+    ++constructionDepth_;
+}
 
 void Engine::EndConstruction() {
-    if (constructionDepth_ == 0 || --constructionDepth_ > 0) return;
+    if (constructionDepth_ == 0 || --constructionDepth_ > 0)
+        return;
     std::vector<SceneObject*> built;
     built.swap(constructed_);
-    for (SceneObject* o : built) o->SetConstructing(false);
+    for (SceneObject* o : built)
+        o->SetConstructing(false);
     // Creation steps in discovery order, now that every object exists and has
     // its fields; a hook that deactivates a later object keeps it unborn.
     for (SceneObject* o : built) {
-        if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+        if (o->IsDestroyed() || !o->ActiveInHierarchy())
+            continue;
         const auto& components = o->Components();
         for (std::size_t i = 0; i < components.size(); ++i)
-            if (!components[i]->IsDestroyed()) components[i]->Refresh();
+            if (!components[i]->IsDestroyed())
+                components[i]->Refresh();
     }
 }
 
 void Engine::Destroy(SceneObject* object) {
-    if (!object || object->IsDestroyed() || object->PendingDestroy()) return;
+    if (!object || object->IsDestroyed() || object->PendingDestroy())
+        return;
     object->SetPendingDestroy();
     destroyQueue_.push_back(object);
 }
 
 void Engine::Destroy(Component* component) {
-    if (!component || component->IsDestroyed() || component->PendingDestroy()) return;
+    if (!component || component->IsDestroyed() || component->PendingDestroy())
+        return;
     component->SetPendingDestroy();
     componentDestroyQueue_.push_back(component);
 }
 
 void Engine::Destroy(SceneObject* object, double seconds) {
-    if (!object || object->IsDestroyed()) return;
+    if (!object || object->IsDestroyed())
+        return;
     timedDestroys_.push_back({Ref<SceneObject>(object), time_.gameTime + seconds});
 }
 
 void Engine::RunPendingDestroys() {
     for (std::size_t i = 0; i < timedDestroys_.size();) {
         if (time_.gameTime + kTimeEpsilon >= timedDestroys_[i].due) {
-            if (SceneObject* o = timedDestroys_[i].object.Get()) Destroy(o);
+            if (SceneObject* o = timedDestroys_[i].object.Get())
+                Destroy(o);
             timedDestroys_[i] = timedDestroys_.back();
             timedDestroys_.pop_back();
         } else {
@@ -226,16 +254,19 @@ void Engine::RunPendingDestroys() {
         for (std::size_t i = 0; i < componentDestroyQueue_.size(); ++i)
             DestroyComponentNow(componentDestroyQueue_[i]);
         componentDestroyQueue_.clear();
-        for (std::size_t i = 0; i < destroyQueue_.size(); ++i) DestroyNow(destroyQueue_[i]);
+        for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
+            DestroyNow(destroyQueue_[i]);
         destroyQueue_.clear();
     }
     CompactLists();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-    if (c->IsDestroyed()) return;
+    if (c->IsDestroyed())
+        return;
     tasks_.StopAllOf(c);
-    if (c->IsActiveAndEnabled()) c->DispatchDisable();
+    if (c->IsActiveAndEnabled())
+        c->DispatchDisable();
     c->DispatchDestroy();
     c->MarkDestroyed();
     tasks_.StopAllOf(c);  // its disable or destroy hook may have started one
@@ -246,7 +277,8 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyNow(SceneObject* object) {
-    if (object->IsDestroyed()) return;
+    if (object->IsDestroyed())
+        return;
     MarkPendingSubtree(object);
     DisableSubtree(object);
     DestroySubtreeComponents(object);
@@ -257,51 +289,61 @@ void Engine::DestroyNow(SceneObject* object) {
 
 void Engine::MarkPendingSubtree(SceneObject* o) {
     o->SetPendingDestroy();
-    for (SceneObject* child : o->Children()) MarkPendingSubtree(child);
+    for (SceneObject* child : o->Children())
+        MarkPendingSubtree(child);
 }
 
 void Engine::DisableSubtree(SceneObject* o) {
     const auto& components = o->Components();
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (c->IsDestroyed()) continue;
+        if (c->IsDestroyed())
+            continue;
         tasks_.StopAllOf(c);
-        if (c->IsActiveAndEnabled()) c->DispatchDisable();
+        if (c->IsActiveAndEnabled())
+            c->DispatchDisable();
     }
-    for (std::size_t i = 0; i < o->Children().size(); ++i) DisableSubtree(o->Children()[i]);
+    for (std::size_t i = 0; i < o->Children().size(); ++i)
+        DisableSubtree(o->Children()[i]);
 }
 
 void Engine::DestroySubtreeComponents(SceneObject* o) {
     const auto& components = o->Components();
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (c->IsDestroyed()) continue;
+        if (c->IsDestroyed())
+            continue;
         // Made, or moved here, by a destroy hook after the disable pass.
-        if (c->IsActiveAndEnabled()) c->DispatchDisable();
+        if (c->IsActiveAndEnabled())
+            c->DispatchDisable();
         c->DispatchDestroy();
         c->MarkDestroyed();
         tasks_.StopAllOf(c);  // its disable or destroy hook may have started one
         invocations_.CancelAll(c);
         c->Retire();
     }
-    for (std::size_t i = 0; i < o->Children().size(); ++i) DestroySubtreeComponents(o->Children()[i]);
+    for (std::size_t i = 0; i < o->Children().size(); ++i)
+        DestroySubtreeComponents(o->Children()[i]);
 }
 
 void Engine::ForgetSubtree(SceneObject* o) {
     o->MarkDestroyed();
     o->Retire();
-    for (SceneObject* child : o->Children()) ForgetSubtree(child);
+    for (SceneObject* child : o->Children())
+        ForgetSubtree(child);
 }
 
 void Engine::CompactLists() {
-    if (!listsDirty_) return;
+    if (!listsDirty_)
+        return;
     listsDirty_ = false;
     auto dead = [](const Component* c) { return c->IsDestroyed(); };
     for (auto* list : {&updates_, &lateUpdates_, &physicsSteps_, &startQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     // Components destroyed on their own leave their live objects now.
     for (Component* c : erasedComponents_)
-        if (!c->Object().IsDestroyed()) c->Object().EraseComponent(c);
+        if (!c->Object().IsDestroyed())
+            c->Object().EraseComponent(c);
     erasedComponents_.clear();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const auto& o) { return o->IsDestroyed(); }),
@@ -314,13 +356,15 @@ void Engine::CompactLists() {
 
 void Engine::DestroySceneObjects() {
     for (SceneObject* root : Roots())
-        if (!root->SurvivesSceneSwitch()) DestroyNow(root);
+        if (!root->SurvivesSceneSwitch())
+            DestroyNow(root);
 }
 
 std::vector<SceneObject*> Engine::Roots() const {
     std::vector<SceneObject*> roots;
     for (const auto& o : objects_)
-        if (!o->IsDestroyed() && !o->Parent()) roots.push_back(o.get());
+        if (!o->IsDestroyed() && !o->Parent())
+            roots.push_back(o.get());
     return roots;
 }
 
@@ -331,8 +375,10 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
     // may lie inside the original, and a copy growing inside the tree it
     // copies would copy itself without end.
     SceneObject* clone = CloneTree(original, nullptr, clones);
-    if (parent) clone->SetParent(parent);
-    if (cloneFixup_) cloneFixup_(clones);
+    if (parent)
+        clone->SetParent(parent);
+    if (cloneFixup_)
+        cloneFixup_(clones);
     EndConstruction();
     return clone;
 }
@@ -347,17 +393,20 @@ SceneObject* Engine::CloneTree(const SceneObject& original, SceneObject* parent,
     o->SetLocalRotation(original.LocalRotation());
     o->SetLocalScale(original.LocalScale());
     for (const auto& c : original.Components()) {
-        if (c->IsDestroyed()) continue;
+        if (c->IsDestroyed())
+            continue;
         auto cloner = c->GetCloner();
         std::unique_ptr<Component> copy = cloner ? cloner(*c) : nullptr;
         if (!copy) {
-            Log::Error("instantiate: a component of \"" + original.Name() + "\" cannot be copied; left out");
+            Log::Error("instantiate: a component of \"" + original.Name() +
+                       "\" cannot be copied; left out");
             continue;
         }
         Component* added = o->AddComponent(std::move(copy), c->Hooks(), cloner);
         clones.AddComponent(*c, *added);
     }
-    for (std::size_t i = 0; i < original.ChildCount(); ++i) CloneTree(*original.Child(i), o, clones);
+    for (std::size_t i = 0; i < original.ChildCount(); ++i)
+        CloneTree(*original.Child(i), o, clones);
     return o;
 }
 
@@ -373,38 +422,45 @@ SceneObject* Engine::Find(std::string_view name, bool includeInactive) const {
         return o && Visible(*o, includeInactive) ? o : nullptr;
     }
     for (const auto& o : objects_)
-        if (Visible(*o, includeInactive) && o->Name() == name) return o.get();
+        if (Visible(*o, includeInactive) && o->Name() == name)
+            return o.get();
     return nullptr;
 }
 
 SceneObject* Engine::FindPath(std::string_view path, bool includeInactive) const {
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (const auto& o : objects_) {
-        if (o->IsDestroyed() || o->Parent() || o->Name() != rootName) continue;
+        if (o->IsDestroyed() || o->Parent() || o->Name() != rootName)
+            continue;
         SceneObject* found = o->Find(rest);
-        if (found && (includeInactive || found->ActiveInHierarchy())) return found;
+        if (found && (includeInactive || found->ActiveInHierarchy()))
+            return found;
     }
     return nullptr;
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
     for (const auto& o : objects_)
-        if (Visible(*o, false) && o->Tag() == tag) return o.get();
+        if (Visible(*o, false) && o->Tag() == tag)
+            return o.get();
     return nullptr;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (const auto& o : objects_)
-        if (Visible(*o, false) && o->Tag() == tag) out.push_back(o.get());
+        if (Visible(*o, false) && o->Tag() == tag)
+            out.push_back(o.get());
     return out;
 }
 
 void Engine::AddService(FramePhase phase, FrameService* service) {
     auto& list = services_[static_cast<std::size_t>(phase)];
-    if (std::find(list.begin(), list.end(), service) == list.end()) list.push_back(service);
+    if (std::find(list.begin(), list.end(), service) == list.end())
+        list.push_back(service);
 }
 
 void Engine::RemoveService(FramePhase phase, FrameService* service) {
@@ -413,7 +469,8 @@ void Engine::RemoveService(FramePhase phase, FrameService* service) {
 }
 
 void Engine::RequestQuit(int exitCode) {
-    if (!quitRequested_) exitCode_ = exitCode;
+    if (!quitRequested_)
+        exitCode_ = exitCode;
     quitRequested_ = true;
 }
 

@@ -30,7 +30,7 @@ class SceneManager;
 class Engine {
 public:
     struct Options {
-        std::uint32_t randomSeed = 0;  // 0: seeded from the system
+        std::uint32_t randomSeed = 0;       // 0: seeded from the system
         std::unique_ptr<PrefsStore> prefs;  // null: an in-memory store
     };
 
@@ -190,9 +190,12 @@ private:
 template <class T>
 T* Engine::FindComponent(bool includeInactive, bool includeHidden) const {
     for (const auto& o : objects_) {
-        if (o->IsDestroyed() || (o->Hidden() && !includeHidden)) continue;
-        if (!includeInactive && !o->ActiveInHierarchy()) continue;
-        if (T* t = o->GetComponent<T>()) return t;
+        if (o->IsDestroyed() || (o->Hidden() && !includeHidden))
+            continue;
+        if (!includeInactive && !o->ActiveInHierarchy())
+            continue;
+        if (T* t = o->GetComponent<T>())
+            return t;
     }
     return nullptr;
 }
@@ -201,9 +204,12 @@ template <class T>
 std::vector<T*> Engine::FindComponents(bool includeInactive, bool includeHidden) const {
     std::vector<T*> out;
     for (const auto& o : objects_) {
-        if (o->IsDestroyed() || (o->Hidden() && !includeHidden)) continue;
-        if (!includeInactive && !o->ActiveInHierarchy()) continue;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        if (o->IsDestroyed() || (o->Hidden() && !includeHidden))
+            continue;
+        if (!includeInactive && !o->ActiveInHierarchy())
+            continue;
+        for (T* t : o->GetComponents<T>())
+            out.push_back(t);
     }
     return out;
 }

@@ -48,7 +48,7 @@ private:
     void Insert(Entry entry);
     void Merge();
 
-    std::vector<Entry> entries_;  // sorted by (due, sequence)
+    std::vector<Entry> entries_;   // sorted by (due, sequence)
     std::vector<Entry> incoming_;  // scheduled while the phase runs
     std::uint64_t nextSequence_ = 0;
     bool running_ = false;

@@ -10,12 +10,14 @@ std::vector<LogSink*>& Log::Sinks() {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    for (LogSink* sink : Sinks()) sink->Write(level, text);
+    for (LogSink* sink : Sinks())
+        sink->Write(level, text);
 }
 
 void Log::AddSink(LogSink* sink) {
     auto& sinks = Sinks();
-    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end()) sinks.push_back(sink);
+    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
+        sinks.push_back(sink);
 }
 
 void Log::RemoveSink(LogSink* sink) {

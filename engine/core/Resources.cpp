@@ -12,28 +12,40 @@ Resources::State& Resources::Get() {
     return state;
 }
 
-void Resources::SetRoot(std::string root) { Get().roots = {std::move(root)}; }
-const std::string& Resources::Root() { return Get().roots.front(); }
+void Resources::SetRoot(std::string root) {
+    Get().roots = {std::move(root)};
+}
+const std::string& Resources::Root() {
+    return Get().roots.front();
+}
 void Resources::AddRoot(std::string root) {
     auto& roots = Get().roots;
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(std::move(root));
+    if (std::find(roots.begin(), roots.end(), root) == roots.end())
+        roots.push_back(std::move(root));
 }
-const std::vector<std::string>& Resources::Roots() { return Get().roots; }
+const std::vector<std::string>& Resources::Roots() {
+    return Get().roots;
+}
 
-void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader) {
     Get().loaders[type] = Registration{std::move(extensions), std::move(loader)};
 }
 
 // Resource paths are names inside the resources folder: no way out of it.
 bool Resources::IsResourcePath(std::string_view path) {
     // A NUL would cut the name short on its way to the file system.
-    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos)
+        return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         const auto end = path.find('/', start);
-        const auto step = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (step == ".." || step == "." || step.empty()) return false;
-        if (end == std::string_view::npos) break;
+        const auto step = path.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (step == ".." || step == "." || step.empty())
+            return false;
+        if (end == std::string_view::npos)
+            break;
         start = end + 1;
     }
     return true;
@@ -42,12 +54,14 @@ bool Resources::IsResourcePath(std::string_view path) {
 std::string Resources::FileFor(std::type_index type, std::string_view path) {
     State& s = Get();
     auto reg = s.loaders.find(type);
-    if (reg == s.loaders.end() || !IsResourcePath(path)) return {};
+    if (reg == s.loaders.end() || !IsResourcePath(path))
+        return {};
     for (const std::string& root : s.roots)
         for (const std::string& ext : reg->second.extensions) {
             std::string file = root + "/" + std::string(path) + ext;
             std::error_code ec;
-            if (std::filesystem::is_regular_file(file, ec)) return file;
+            if (std::filesystem::is_regular_file(file, ec))
+                return file;
         }
     return {};
 }
@@ -55,7 +69,8 @@ std::string Resources::FileFor(std::type_index type, std::string_view path) {
 std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view path) {
     State& s = Get();
     const auto key = std::make_pair(type, std::string(path));
-    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    if (auto it = s.cache.find(key); it != s.cache.end())
+        return it->second;
     auto reg = s.loaders.find(type);
     if (reg == s.loaders.end()) {
         Log::Error("resource \"" + std::string(path) + "\": no loader for its type");
@@ -81,7 +96,8 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
 }
 
 void Resources::Add(std::type_index type, std::string_view path, std::shared_ptr<Asset> asset) {
-    if (!asset) return;
+    if (!asset)
+        return;
     asset->SetResourcePath(std::string(path));
     Get().cache[std::make_pair(type, std::string(path))] = std::move(asset);
 }
@@ -94,7 +110,8 @@ void Resources::UnloadUnused() {
 
 void Resources::Clear(bool loaders) {
     Get().cache.clear();
-    if (loaders) Get().loaders.clear();
+    if (loaders)
+        Get().loaders.clear();
 }
 
 }  // namespace engine

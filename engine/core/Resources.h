@@ -30,7 +30,8 @@ private:
 // (for example the audio module registers ".wav" for clips).
 class Resources {
 public:
-    using Loader = std::function<std::shared_ptr<Asset>(const std::string& file, std::string_view resourcePath)>;
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& file,
+                                                        std::string_view resourcePath)>;
 
     // The folder resource paths are relative to (the assets' "Resources").
     // Setting it drops the extra roots.
@@ -45,7 +46,8 @@ public:
     static void RegisterLoader(std::vector<std::string> extensions, Loader loader) {
         RegisterLoader(std::type_index(typeid(T)), std::move(extensions), std::move(loader));
     }
-    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader);
 
     // Loads (or returns the kept copy of) the resource of type T at `path`.
     template <class T>

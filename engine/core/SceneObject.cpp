@@ -18,7 +18,8 @@ SceneObject::~SceneObject() = default;
 // lists built from the structure know to rebuild; see StructureStamp.
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     engine_->NoteStructureChange();
     RefreshActive();
@@ -30,24 +31,30 @@ void SceneObject::RefreshActive() {
 
 void SceneObject::ReactToHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroyed_;
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_)
+        return;
     activeInHierarchy_ = now;
     engine_->NoteStructureChange();
     if (!constructing_) {
         // Index loops: a hook may add components or children while we walk.
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
-            if (c->IsDestroyed()) continue;
-            if (!now) engine_->StopTasksOf(c);
+            if (c->IsDestroyed())
+                continue;
+            if (!now)
+                engine_->StopTasksOf(c);
             c->Refresh();
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ReactToHierarchy(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->ReactToHierarchy(activeInHierarchy_);
 }
 
 bool SceneObject::SetParent(SceneObject* parent) {
-    if (parent == parent_) return true;
-    if (parent && (parent == this || parent->IsDescendantOf(this))) return false;
+    if (parent == parent_)
+        return true;
+    if (parent && (parent == this || parent->IsDescendantOf(this)))
+        return false;
     DetachFromParent();
     parent_ = parent;
     engine_->NoteStructureChange();
@@ -62,7 +69,8 @@ bool SceneObject::SetParent(SceneObject* parent) {
 }
 
 void SceneObject::DetachFromParent() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -70,13 +78,15 @@ void SceneObject::DetachFromParent() {
 }
 
 int SceneObject::SiblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     const auto& siblings = parent_->children_;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void SceneObject::SetSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     const int was = SiblingIndex();
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -84,22 +94,26 @@ void SceneObject::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + at, this);
     // Putting an object where it already is (a panel raised to the top every
     // frame) leaves the order as it was: lists built from it stay good.
-    if (at != was) engine_->NoteStructureChange();
+    if (at != was)
+        engine_->NoteStructureChange();
 }
 
 void SceneObject::SetAsLastSibling() {
-    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+    if (parent_)
+        SetSiblingIndex(static_cast<int>(parent_->children_.size()));
 }
 
 SceneObject* SceneObject::Root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
 bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
     for (const SceneObject* o = parent_; o; o = o->parent_)
-        if (o == ancestor) return true;
+        if (o == ancestor)
+            return true;
     return false;
 }
 
@@ -122,7 +136,8 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 
 std::string SceneObject::Path() const {
     std::string path = name_;
-    for (const SceneObject* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        path = o->name_ + "/" + path;
     return path;
 }
 
@@ -133,7 +148,8 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component, std::
     components_.push_back(std::move(component));
     engine_->NoteStructureChange();
     engine_->OnComponentAdded(c);
-    if (!constructing_ && !pendingDestroy_ && activeInHierarchy_) c->Refresh();
+    if (!constructing_ && !pendingDestroy_ && activeInHierarchy_)
+        c->Refresh();
     return c;
 }
 
@@ -154,7 +170,9 @@ void SceneObject::MarkDestroyed() {
     engine_->NoteStructureChange();
 }
 
-glm::vec3 SceneObject::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+glm::vec3 SceneObject::LocalEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(localRotation_));
+}
 
 void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = glm::quat(glm::radians(degrees));
@@ -171,11 +189,13 @@ glm::mat4 SceneObject::WorldMatrix() const {
 }
 
 glm::vec3 SceneObject::Position() const {
-    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f))
+                   : localPosition_;
 }
 
 void SceneObject::SetPosition(const glm::vec3& world) {
-    localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+    localPosition_ =
+        parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
 }
 
 glm::quat SceneObject::Rotation() const {
@@ -192,7 +212,8 @@ void SceneObject::RotateLocal(const glm::vec3& degrees) {
 
 int SceneObject::Scene() const {
     const SceneObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return root->SurvivesSceneSwitch() ? kPersistentScene : root->scene_;
 }
 
@@ -204,7 +225,8 @@ void SceneObject::KeepAcrossScenes() {
 
 bool SceneObject::SurvivesSceneSwitch() const {
     const SceneObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return root->keepAcrossScenes_ || root->hidden_;
 }
 

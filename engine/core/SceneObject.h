@@ -83,7 +83,8 @@ public:
     // steps: what loading an authored object does.
     template <class T, class Setup>
     T* AddComponentWith(Setup&& setup);
-    Component* AddComponent(std::unique_ptr<Component> component, std::uint32_t hooks, Cloner cloner);
+    Component* AddComponent(std::unique_ptr<Component> component, std::uint32_t hooks,
+                            Cloner cloner);
 
     template <class T>
     T* GetComponent() const;
@@ -190,14 +191,16 @@ namespace engine {
 
 template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
-    static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from engine::Component");
+    static_assert(std::is_base_of_v<Component, T>,
+                  "AddComponent<T>: T must derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     return static_cast<T*>(AddComponent(std::move(component), HooksOf<T>(), &detail::CloneAs<T>));
 }
 
 template <class T, class Setup>
 T* SceneObject::AddComponentWith(Setup&& setup) {
-    static_assert(std::is_base_of_v<Component, T>, "AddComponentWith<T>: T must derive from engine::Component");
+    static_assert(std::is_base_of_v<Component, T>,
+                  "AddComponentWith<T>: T must derive from engine::Component");
     auto component = std::make_unique<T>();
     setup(*component);
     return static_cast<T*>(AddComponent(std::move(component), HooksOf<T>(), &detail::CloneAs<T>));
@@ -207,7 +210,8 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
     return nullptr;
 }
 
@@ -216,33 +220,41 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
     return out;
 }
 
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy_)
+        return nullptr;
+    if (T* t = GetComponent<T>())
+        return t;
     for (SceneObject* child : children_)
-        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->GetComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    if (!includeInactive && !activeInHierarchy_)
+        return out;
+    for (T* t : GetComponents<T>())
+        out.push_back(t);
     for (SceneObject* child : children_)
-        for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : child->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 
 template <class T>
 T* SceneObject::GetComponentInParent() const {
     for (const SceneObject* o = this; o; o = o->parent_)
-        if (T* t = o->GetComponent<T>()) return t;
+        if (T* t = o->GetComponent<T>())
+            return t;
     return nullptr;
 }
 

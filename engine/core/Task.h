@@ -93,7 +93,8 @@ public:
 private:
     explicit Task(Handle h) : handle_(h) {}
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     Handle handle_;

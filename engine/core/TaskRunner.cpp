@@ -15,26 +15,35 @@ namespace detail {
 void BeginWait(std::coroutine_handle<> leaf, const TaskWait& wait) {
     TaskRunner::Active()->RecordWait(leaf, wait);
 }
-std::uint64_t CurrentFrame() { return TaskRunner::Active()->Clock().frameCount; }
-double CurrentGameTime() { return TaskRunner::Active()->Clock().gameTime; }
-double CurrentRealTime() { return TaskRunner::Active()->Clock().realTime; }
+std::uint64_t CurrentFrame() {
+    return TaskRunner::Active()->Clock().frameCount;
+}
+double CurrentGameTime() {
+    return TaskRunner::Active()->Clock().gameTime;
+}
+double CurrentRealTime() {
+    return TaskRunner::Active()->Clock().realTime;
+}
 
 }  // namespace detail
 
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
-    if (auto parent = h.promise().parent) return parent;
+    if (auto parent = h.promise().parent)
+        return parent;
     TaskRunner::Active()->FinishCurrent();
     return std::noop_coroutine();
 }
 
 TaskRunner::~TaskRunner() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].root) slots_[i].root.destroy();
+        if (slots_[i].root)
+            slots_[i].root.destroy();
 }
 
 TaskHandle TaskRunner::Start(Task task, Component* owner, const TimeState& time) {
     Task::Handle h = task.Release();
-    if (!h) return {};
+    if (!h)
+        return {};
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -55,17 +64,20 @@ TaskHandle TaskRunner::Start(Task task, Component* owner, const TimeState& time)
     const std::uint32_t generation = s.generation;
     time_ = &time;
     Resume(index);
-    if (!slots_[index].root || slots_[index].generation != generation) return {};
+    if (!slots_[index].root || slots_[index].generation != generation)
+        return {};
     return {index, generation};
 }
 
 bool TaskRunner::IsRunning(TaskHandle handle) const {
-    return handle && handle.slot < slots_.size() && slots_[handle.slot].generation == handle.generation &&
-           slots_[handle.slot].root && !slots_[handle.slot].finished;
+    return handle && handle.slot < slots_.size() &&
+           slots_[handle.slot].generation == handle.generation && slots_[handle.slot].root &&
+           !slots_[handle.slot].finished;
 }
 
 void TaskRunner::Stop(TaskHandle handle) {
-    if (!IsRunning(handle)) return;
+    if (!IsRunning(handle))
+        return;
     Slot& s = slots_[handle.slot];
     // A task stopping itself finishes the step it is in and ends at its next wait.
     if (s.running)
@@ -75,12 +87,14 @@ void TaskRunner::Stop(TaskHandle handle) {
 }
 
 void TaskRunner::StopAllOf(const Component* owner) {
-    if (live_ == 0) return;
+    if (live_ == 0)
+        return;
     // Indices: a dying task's destructors may start tasks and grow order_.
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t index = order_[i];
         Slot& s = slots_[index];
-        if (!s.root || s.owner != owner) continue;
+        if (!s.root || s.owner != owner)
+            continue;
         if (s.running)
             s.stopRequested = true;
         else
@@ -90,7 +104,8 @@ void TaskRunner::StopAllOf(const Component* owner) {
 
 void TaskRunner::StopAll() {
     for (std::size_t i = 0; i < order_.size(); ++i)
-        if (slots_[order_[i]].root && !slots_[order_[i]].running) Kill(order_[i]);
+        if (slots_[order_[i]].root && !slots_[order_[i]].running)
+            Kill(order_[i]);
     Compact();
 }
 
@@ -101,11 +116,14 @@ void TaskRunner::RecordWait(std::coroutine_handle<> leaf, const TaskWait& wait) 
     s.wait.frame = time_->frameCount;
 }
 
-void TaskRunner::FinishCurrent() { slots_[static_cast<std::size_t>(current_)].finished = true; }
+void TaskRunner::FinishCurrent() {
+    slots_[static_cast<std::size_t>(current_)].finished = true;
+}
 
 bool TaskRunner::Ready(const Slot& s, const TimeState& time) const {
     // Every wait lasts at least until the next frame.
-    if (time.frameCount <= s.wait.frame) return false;
+    if (time.frameCount <= s.wait.frame)
+        return false;
     switch (s.wait.kind) {
         case TaskWait::Kind::Running:
         case TaskWait::Kind::NextFrame:
@@ -134,7 +152,8 @@ void TaskRunner::Resume(std::uint32_t index) {
     s.running = false;
     current_ = previous;
     active_ = previousRunner;
-    if (s.finished || s.stopRequested) Kill(index);
+    if (s.finished || s.stopRequested)
+        Kill(index);
 }
 
 void TaskRunner::Kill(std::uint32_t index) {
@@ -150,7 +169,8 @@ void TaskRunner::Kill(std::uint32_t index) {
     // Destroying the root frame destroys the awaited children with it.
     // Destructors of the task's locals may stop or start other tasks; the slot
     // is already free, so they see a consistent runner.
-    if (root) root.destroy();
+    if (root)
+        root.destroy();
 }
 
 void TaskRunner::ResumeDue(const TimeState& time) {
@@ -158,7 +178,8 @@ void TaskRunner::ResumeDue(const TimeState& time) {
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t index = order_[i];
-        if (slots_[index].root && !slots_[index].running && Ready(slots_[index], time)) Resume(index);
+        if (slots_[index].root && !slots_[index].running && Ready(slots_[index], time))
+            Resume(index);
     }
     Compact();
 }

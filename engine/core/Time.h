@@ -25,7 +25,7 @@ class Time {
 public:
     static double GameTime();
     static double RealTime();
-    static float Delta();       // the frame's game-time step, as game code mostly wants it
+    static float Delta();        // the frame's game-time step, as game code mostly wants it
     static double DeltaExact();  // the same in double
     static double RealDelta();
     static double Scale();

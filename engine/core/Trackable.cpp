@@ -25,10 +25,13 @@ Trackable::Trackable() {
     generation_ = gens[slot_];
 }
 
-Trackable::~Trackable() { Retire(); }
+Trackable::~Trackable() {
+    Retire();
+}
 
 void Trackable::Retire() {
-    if (retired_) return;
+    if (retired_)
+        return;
     retired_ = true;
     // The generation moves on when the target dies, so a stale Ref can never
     // match the slot once it is taken again by a new target.

@@ -19,7 +19,7 @@ DateTime WallClock::Now(double realTime) const {
     std::tm local{};
     localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour, local.tm_min, local.tm_sec};
+            local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 void WallClock::Override(const DateTime& at, double realTimeNow) {

@@ -73,7 +73,7 @@ std::string Quoted(std::string_view text) {
 
 // Finalizes a statement that lives for one query.
 class ScopedStatement {
-  public:
+public:
     ScopedStatement() = default;
     ~ScopedStatement() { sqlite3_finalize(stmt_); }
     ScopedStatement(const ScopedStatement&) = delete;
@@ -82,7 +82,7 @@ class ScopedStatement {
     sqlite3_stmt** Out() { return &stmt_; }
     sqlite3_stmt* Get() const { return stmt_; }
 
-  private:
+private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 

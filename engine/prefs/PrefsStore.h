@@ -26,7 +26,7 @@ namespace engine {
 // Reads come from an in-memory copy, so a read in a frame step costs a map
 // lookup, never disk I/O.
 class PrefsStore {
-  public:
+public:
     using Value = std::variant<std::int64_t, std::string>;
 
     PrefsStore();  // in memory, nothing on disk: the store tests use
@@ -62,7 +62,7 @@ class PrefsStore {
     // Every key and value, sorted by key: for "prefs dump" and tests.
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
 
-  private:
+private:
     // How long a write waits for another process that holds the file's lock.
     static constexpr int kBusyTimeoutMs = 1000;
 

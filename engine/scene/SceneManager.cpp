@@ -46,7 +46,8 @@ std::string SceneManager::ActiveName() const {
 }
 
 void SceneManager::Advance() {
-    if (pending_.empty()) return;
+    if (pending_.empty())
+        return;
     Pending& head = pending_.front();
     SceneLoadOperation& op = *head.op;
     if (head.frames == 0) {
@@ -67,7 +68,8 @@ void SceneManager::Advance() {
         op.SetProgress(0.9f * static_cast<float>(head.frames) / kPrepareFrames);
         return;
     }
-    if (!op.allowSceneActivation) return;  // held at 0.9
+    if (!op.allowSceneActivation)
+        return;  // held at 0.9
     // Take what the head holds: activation may queue further loads.
     auto finished = head.op;
     SceneBuilder builder = std::move(head.builder);
@@ -77,8 +79,10 @@ void SceneManager::Advance() {
 }
 
 SceneBuilder SceneManager::Prepare(const SceneEntry& entry) {
-    if (entry.builder) return entry.builder;
-    if (entry.file.empty()) return [](Engine&) { return true; };  // an empty scene
+    if (entry.builder)
+        return entry.builder;
+    if (entry.file.empty())
+        return [](Engine&) { return true; };  // an empty scene
     if (!fileLoader_) {
         Log::Error("scene load: no loader for scene file \"" + entry.file + "\"");
         return {};
@@ -93,7 +97,8 @@ bool SceneManager::Activate(const SceneEntry& entry, const SceneBuilder& builder
     engine_.BeginConstruction();
     const bool ok = builder(engine_);
     engine_.EndConstruction();
-    if (!ok) Log::Error("scene \"" + entry.name + "\" could not be built");
+    if (!ok)
+        Log::Error("scene \"" + entry.name + "\" could not be built");
     return ok;
 }
 

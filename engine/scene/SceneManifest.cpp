@@ -15,13 +15,15 @@ void SceneManifest::Add(SceneEntry entry) {
 
 const SceneEntry* SceneManifest::ByIndex(int buildIndex) const {
     for (const SceneEntry& e : entries_)
-        if (e.buildIndex == buildIndex) return &e;
+        if (e.buildIndex == buildIndex)
+            return &e;
     return nullptr;
 }
 
 const SceneEntry* SceneManifest::ByName(std::string_view name) const {
     for (const SceneEntry& e : entries_)
-        if (e.name == name) return &e;
+        if (e.name == name)
+            return &e;
     return nullptr;
 }
 

@@ -16,8 +16,8 @@ using SceneBuilder = std::function<bool(Engine&)>;
 struct SceneEntry {
     int buildIndex = 0;
     std::string name;
-    std::string file;       // scene data file, when the scene is authored as data
-    SceneBuilder builder;   // or a builder registered in code
+    std::string file;      // scene data file, when the scene is authored as data
+    SceneBuilder builder;  // or a builder registered in code
 };
 
 // Maps build indices to scenes.

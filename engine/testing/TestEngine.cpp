@@ -18,7 +18,8 @@ TestEngine::~TestEngine() {
 }
 
 void TestEngine::Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->Frame(frameTime_);
+    for (int i = 0; i < frames; ++i)
+        engine_->Frame(frameTime_);
 }
 
 void TestEngine::StepFor(double seconds) {
@@ -29,12 +30,15 @@ void TestEngine::StepFor(double seconds) {
 bool TestEngine::StepUntil(const std::function<bool()>& done, double limitSeconds) {
     const double end = engine_->Clock().realTime + limitSeconds;
     while (!done()) {
-        if (engine_->Clock().realTime + 1e-9 >= end) return false;
+        if (engine_->Clock().realTime + 1e-9 >= end)
+            return false;
         Step();
     }
     return true;
 }
 
-void TestEngine::SetWallClock(const DateTime& at) { engine_->Wall().Override(at, engine_->Clock().realTime); }
+void TestEngine::SetWallClock(const DateTime& at) {
+    engine_->Wall().Override(at, engine_->Clock().realTime);
+}
 
 }  // namespace engine

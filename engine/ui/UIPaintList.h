@@ -66,12 +66,12 @@ private:
     // the components that matter, as they were when the structure was walked.
     struct Node {
         SceneObject* object = nullptr;
-        const UIRect* rect = nullptr;         // null: it fills its parent's rectangle
-        const CanvasGroup* group = nullptr;   // null: none, or switched off
-        Graphic* graphic = nullptr;           // null: none, or switched off
+        const UIRect* rect = nullptr;        // null: it fills its parent's rectangle
+        const CanvasGroup* group = nullptr;  // null: none, or switched off
+        Graphic* graphic = nullptr;          // null: none, or switched off
         const Text* text = nullptr;
         const Image* image = nullptr;
-        std::int32_t parent = -1;             // index in nodes_; -1: the root canvas's object
+        std::int32_t parent = -1;  // index in nodes_; -1: the root canvas's object
     };
     // A root canvas and the run of nodes_ its tree fills, parents first.
     struct Tree {

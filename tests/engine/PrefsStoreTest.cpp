@@ -129,7 +129,7 @@ std::string MakeSavedStore(const std::string& path, int rows) {
 }
 
 class PrefsStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::path(::testing::TempDir()) / "prefs-store-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -580,7 +580,7 @@ TEST_F(PrefsStoreTest, RelativePathsAreFilesEvenWhenTheyLookLikeSqliteNames) {
 }
 
 class PrefsStoreDefaultPathTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
             const char* value = std::getenv(name);
@@ -599,7 +599,7 @@ class PrefsStoreDefaultPathTest : public ::testing::Test {
             ::unsetenv(name.c_str());
     }
 
-  private:
+private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -27,7 +27,8 @@ TEST(VideoOverlayTest, OnlyAPressOnTheCloseButtonClosesTheVideo) {
     const engine::ScreenRect close = items[5].rect;
     EXPECT_EQ(items[6].text, "关闭");
     EXPECT_TRUE(overlay.HitsClose(close.Center()));
-    EXPECT_FALSE(overlay.HitsClose({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f}));
+    EXPECT_FALSE(
+        overlay.HitsClose({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f}));
     EXPECT_FALSE(overlay.HitsClose({close.max.x + 1.0f, close.Center().y}));
 }
 

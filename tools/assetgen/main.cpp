@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (ec) {
-        std::fprintf(stderr, "kav-assetgen: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "kav-assetgen: cannot create %s: %s\n", out.c_str(),
+                     ec.message().c_str());
         return 1;
     }
     auto& generators = assetgen::Generators();

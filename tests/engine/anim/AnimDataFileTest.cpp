@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "tests/support/DataFileFolder.h"
 #include "engine/anim/AnimationLoader.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/BoundEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/DataFileFolder.h"
 
 namespace engine {
 namespace {

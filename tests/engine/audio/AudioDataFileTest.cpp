@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "tests/support/DataFileFolder.h"
 #include "engine/core/BoundEvent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
+#include "tests/support/DataFileFolder.h"
 
 namespace engine::audiotest {
 namespace {

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <random>
 #include <string>
@@ -254,18 +254,22 @@ TEST_F(SceneFileTest, DamagedCopiesOfAGoodFileNeverCrashAndNeverHalfBuild) {
         // A refused file leaves the scene that was there before exactly as it was.
         std::vector<Ref<SceneObject>> before;
         for (const auto& o : GetEngine().Objects())
-            if (!o->IsDestroyed()) before.emplace_back(o.get());
+            if (!o->IsDestroyed())
+                before.emplace_back(o.get());
         if (LoadSceneText(text)) {
             if (SceneObject* stage = Find("Stage"))
                 GetEngine().Instantiate(*stage);
         } else {
             std::size_t live = 0;
             for (const auto& o : GetEngine().Objects()) {
-                if (o->IsDestroyed()) continue;
+                if (o->IsDestroyed())
+                    continue;
                 ++live;
-                const bool old = std::any_of(before.begin(), before.end(),
-                                             [&](const Ref<SceneObject>& r) { return r.Get() == o.get(); });
-                EXPECT_TRUE(old) << "refused, yet \"" << o->Path() << "\" was built from:\n" << text;
+                const bool old =
+                    std::any_of(before.begin(), before.end(),
+                                [&](const Ref<SceneObject>& r) { return r.Get() == o.get(); });
+                EXPECT_TRUE(old) << "refused, yet \"" << o->Path() << "\" was built from:\n"
+                                 << text;
             }
             EXPECT_EQ(live, before.size()) << "a refused file took objects of the scene before";
         }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ContactRecorder.h"
-#include "tests/support/DataFileFolder.h"
 #include "engine/core/BoundEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/DataFileFolder.h"
 
 namespace engine {
 namespace {

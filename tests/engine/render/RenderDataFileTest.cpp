@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "tests/support/DataFileFolder.h"
 #include "engine/core/BoundEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
@@ -14,6 +13,7 @@
 #include "engine/render/SpriteDisplay.h"
 #include "engine/render/SpriteLoader.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/DataFileFolder.h"
 
 namespace engine {
 namespace {

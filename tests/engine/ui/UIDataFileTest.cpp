@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/DataFileFolder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/data/Template.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
+#include "tests/support/DataFileFolder.h"
 
 namespace engine {
 namespace {
