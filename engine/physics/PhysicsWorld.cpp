@@ -89,17 +89,32 @@ struct PhysicsWorld::Bullet {
     PairFilter filter;
 };
 
+namespace {
+
+// The child shape a query hit inside a body's compound shape; -1 for a
+// single shape.
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+
+// A hit's normal in world space, of unit length when it has one.
+btVector3 WorldNormal(const btCollisionObject& object, const btVector3& normal, bool inWorldSpace) {
+    btVector3 n = inWorldSpace ? normal : object.getWorldTransform().getBasis() * normal;
+    if (n.length2() > btScalar(0))
+        n.normalize();
+    return n;
+}
+
+}  // namespace
+
 // Ray results: the nearest one, or every one.
 struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const PhysicsWorld& owner, LayerMask layerMask, bool hitTriggers, bool collectAll)
         : world(owner), mask(layerMask), triggers(hitTriggers), all(collectAll) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!object)
-            return false;
-        const Participant p = world.Describe(*object);
-        return p.object && (mask & LayerBit(p.layer)) != 0 && (triggers || !p.trigger);
+        return world.Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                               triggers);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -108,16 +123,12 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
         // that is not something the ray ran into.
         if (result.m_hitFraction <= btScalar(0))
             return m_closestHitFraction;
-        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* collider = Resolve(*result.m_collisionObject, child);
+        Collider* collider =
+            Resolve(*result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
         if (!collider)
             return m_closestHitFraction;
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() *
-                                     result.m_hitNormalLocal;
-        if (normal.length2() > btScalar(0))
-            normal.normalize();
+        const btVector3 normal =
+            WorldNormal(*result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace);
         Found hit{result.m_hitFraction, bullet::ToGlm(normal), collider};
         if (all) {
             hits.push_back(hit);
@@ -148,11 +159,8 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ConvexResultCallback {
         : world(owner), mask(layerMask), triggers(hitTriggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!object)
-            return false;
-        const Participant p = world.Describe(*object);
-        return p.object && (mask & LayerBit(p.layer)) != 0 && (triggers || !p.trigger);
+        return world.Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                               triggers);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
@@ -160,16 +168,12 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ConvexResultCallback {
         // Overlapping at the start is not running into something.
         if (result.m_hitFraction <= btScalar(0))
             return m_closestHitFraction;
-        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* found = Resolve(*result.m_hitCollisionObject, child);
+        Collider* found =
+            Resolve(*result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo));
         if (!found)
             return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace
-                          ? result.m_hitNormalLocal
-                          : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                result.m_hitNormalLocal;
-        if (n.length2() > btScalar(0))
-            n.normalize();
+        const btVector3 n =
+            WorldNormal(*result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace);
         collider = found;
         fraction = result.m_hitFraction;
         normal = bullet::ToGlm(n);
@@ -308,6 +312,13 @@ int PhysicsWorld::BulletObjectCount() const {
 
 // ---------------------------------------------------------------------------
 // Who touches whom.
+
+bool PhysicsWorld::Queryable(const btCollisionObject* object, LayerMask mask, bool triggers) const {
+    if (!object)
+        return false;
+    const Participant p = Describe(*object);
+    return p.object && (mask & LayerBit(p.layer)) != 0 && (triggers || !p.trigger);
+}
 
 PhysicsWorld::Participant PhysicsWorld::Describe(const btCollisionObject& object) const {
     Participant p;

@@ -171,6 +171,8 @@ private:
     void BuildShapeOf(Collider& collider, const glm::vec3& scale);
 
     Participant Describe(const btCollisionObject& object) const;
+    // Whether a query with `mask` (and triggers or not) looks at `object`.
+    bool Queryable(const btCollisionObject* object, LayerMask mask, bool triggers) const;
     bool ShouldPair(const Participant& a, const Participant& b) const;
     static Collider* Resolve(const btCollisionObject& object, int childIndex);
     bool PrepareQuery(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
