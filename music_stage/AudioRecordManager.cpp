@@ -31,6 +31,8 @@ constexpr float kDuplicateWindow = 0.1f;
 constexpr float kClockRounding = 1e-4f;
 // The replay gives the cleared stage this long before the first event.
 constexpr double kReplayPreparation = 0.5;
+// Events whose time lies this close ahead of the replay clock are due.
+constexpr double kDueTolerance = 1e-6;
 // The conductor's default warm-up, used when no conductor is on the stage.
 constexpr float kDefaultWaitTime = 2.0f;
 // Room for a long take, so that recording allocates nothing for the list.
@@ -96,13 +98,14 @@ void AudioRecordManager::OnDestroy() {
     Unregister();
 }
 
-void AudioRecordManager::RecordEvent(std::string_view characterId, std::string_view musicBoxId,
-                                     EventType eventType) {
+AudioRecordManager::EventRef AudioRecordManager::RecordEvent(std::string_view characterId,
+                                                             std::string_view musicBoxId,
+                                                             EventType eventType) {
     if (!isRecording)
-        return;
+        return {};
     const float playTime = Now() - recordStartTime;
     if (IsDuplicateOfLast(characterId, musicBoxId, eventType, playTime))
-        return;
+        return EventRef{take_, static_cast<std::int32_t>(audioEvents.size()) - 1};
     const int clipIndex = ClipIndexOf(characterId);
     AudioEvent& event = audioEvents.emplace_back();
     event.playTime = playTime;
@@ -115,6 +118,21 @@ void AudioRecordManager::RecordEvent(std::string_view characterId, std::string_v
                     event.characterId) +
         fmt::format("音乐盒ID: {0}, 事件类型: {1}, ", event.musicBoxId, EventTypeName(eventType)) +
         fmt::format("音频索引: {0}", event.clipIndex));
+    return EventRef{take_, static_cast<std::int32_t>(audioEvents.size()) - 1};
+}
+
+void AudioRecordManager::SetDrawnClip(EventRef placement, std::string_view characterId,
+                                      int clipIndex) {
+    // A later take has emptied the list the reference pointed into.
+    if (!placement || placement.take != take_ ||
+        static_cast<std::size_t>(placement.index) >= audioEvents.size())
+        return;
+    AudioEvent& event = audioEvents[static_cast<std::size_t>(placement.index)];
+    if (event.eventType != EventType::PlaceMusicBox || event.characterId != characterId)
+        return;
+    event.clipIndex = clipIndex;
+    engine::Log::Info(fmt::format("[录制音频] 时间: {0:.2f}s, Character ID: {1}, 音频索引: {2}",
+                                  event.playTime, event.characterId, clipIndex));
 }
 
 bool AudioRecordManager::IsRecordingOrReplaying() const {
@@ -148,6 +166,7 @@ engine::Task AudioRecordManager::PrepareToRecord() {
 
 void AudioRecordManager::StartRecording() {
     audioEvents.clear();
+    ++take_;
     recordStartTime = Now();
     isRecording = true;
     Show(stopRecordBtn, true);
@@ -210,7 +229,7 @@ void AudioRecordManager::StartReplay() {
 
 engine::Task AudioRecordManager::ReplayEvents() {
     isReplaying = true;
-    replayStartTime = Now();
+    replayStartTime = engine::Time::GameTime();
     engine::Log::Info(fmt::format("[开始重放] 总事件数: {0}, 总时长: {1:.2f}s", audioEvents.size(),
                                   totalRecordTime));
     ClearAllCharacters();
@@ -226,8 +245,10 @@ engine::Task AudioRecordManager::ReplayEvents() {
         audioEvents.begin(), audioEvents.end(),
         [](const AudioEvent& a, const AudioEvent& b) { return a.playTime < b.playTime; });
     for (std::size_t i = 0; i < audioEvents.size(); ++i) {
-        const float delay = audioEvents[i].playTime - ReplayClock();
-        if (delay > 0.0f) {
+        const double delay = static_cast<double>(audioEvents[i].playTime) - ReplayClock();
+        // A wait ends on the first frame at or past its end, give or take the
+        // last bits of a double: what is due within that is due now.
+        if (delay > kDueTolerance) {
             engine::Log::Info(fmt::format("[等待] {0:.2f}s 后执行下一个事件", delay));
             co_await engine::WaitSeconds(delay);
         }
@@ -238,8 +259,8 @@ engine::Task AudioRecordManager::ReplayEvents() {
         ExecuteAudioEvent(event);
     }
 
-    const float remaining = totalRecordTime - ReplayClock();
-    if (remaining > 0.0f) {
+    const double remaining = static_cast<double>(totalRecordTime) - ReplayClock();
+    if (remaining > kDueTolerance) {
         engine::Log::Info(fmt::format("[等待结束] 剩余时间: {0:.2f}s", remaining));
         co_await engine::WaitSeconds(remaining);
     }
@@ -425,8 +446,8 @@ int AudioRecordManager::ClipIndexOf(std::string_view characterId) {
     return found == clips.end() ? -1 : static_cast<int>(std::distance(clips.begin(), found));
 }
 
-float AudioRecordManager::ReplayClock() const {
-    return Now() - replayStartTime;
+double AudioRecordManager::ReplayClock() const {
+    return engine::Time::GameTime() - replayStartTime;
 }
 
 float AudioRecordManager::ConductorWaitTime() const {

@@ -44,6 +44,14 @@ public:
         std::int32_t clipIndex = -1;  // the voice's clip in its music object's clips, -1 none
     };
 
+    // Which stored event a report became: the take it belongs to and its
+    // place in the list. Empty when the report was not stored.
+    struct EventRef {
+        std::uint32_t take = 0;
+        std::int32_t index = -1;
+        explicit operator bool() const { return index >= 0; }
+    };
+
     // Authored.
     engine::Ref<engine::SceneObject> recordPanel;
     engine::Ref<engine::SceneObject> countdownPanel;
@@ -71,15 +79,22 @@ public:
     engine::TaskHandle recordingTask;
     engine::TaskHandle replayTask;
     float totalRecordTime = 0.0f;
-    float replayStartTime = 0.0f;  // game time at which the replay began
+    // Game time at which the replay began. Kept in double like the engine's
+    // waits, so that events recorded at one time are due in one frame.
+    double replayStartTime = 0.0;
 
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
 
-    // Performers report every change of their sound state here.
-    void RecordEvent(std::string_view characterId, std::string_view musicBoxId,
-                     EventType eventType);
+    // Performers report every change of their sound state here. A report
+    // dropped as a duplicate refers to the event it repeats.
+    EventRef RecordEvent(std::string_view characterId, std::string_view musicBoxId,
+                         EventType eventType);
+    // A placement is reported before the performer's warm-up draws its loop;
+    // the warm-up hands the drawn clip's index back here, so that a replay
+    // plays the loop the player heard.
+    void SetDrawnClip(EventRef placement, std::string_view characterId, int clipIndex);
     bool IsRecordingOrReplaying() const;
 
     // The six buttons.
@@ -114,12 +129,13 @@ private:
     bool IsDuplicateOfLast(std::string_view characterId, std::string_view musicBoxId,
                            EventType eventType, float playTime) const;
     int ClipIndexOf(std::string_view characterId);
-    float ReplayClock() const;  // seconds of game time since the replay began
+    double ReplayClock() const;  // seconds of game time since the replay began
     float ConductorWaitTime() const;
     // The first step of a replayed placement: the performer takes the object.
     void BeginPlacement(Character& character, const AudioEvent& audioEvent);
 
     engine::TaskHandle countdownTask;  // the running PrepareToRecord
+    std::uint32_t take_ = 0;           // counts the takes begun, for EventRef
 };
 
 }  // namespace KAV

@@ -74,8 +74,9 @@ void Character::Init() {
 // ---- assignment -----------------------------------------------------------
 
 void Character::UpdateCharacter(std::string newId) {
+    AudioRecordManager::EventRef placement;
     if (newId != kEmptyId)
-        ReportToRecorder(newId, AudioRecordManager::EventType::PlaceMusicBox);
+        placement = ReportToRecorder(newId, AudioRecordManager::EventType::PlaceMusicBox);
     else
         ReportToRecorder(id, AudioRecordManager::EventType::RemoveMusicBox);
     isSelecting = false;
@@ -86,11 +87,11 @@ void Character::UpdateCharacter(std::string newId) {
         engine::Log::Warning("Character " + characterId + ": 版本中没有音乐对象 " + id);
     MuteCancel();
     // Earlier swaps keep running: each one wakes on the id held by then.
-    StartTask(SwapController());
+    StartTask(SwapController(placement));
     ResetAudioSetting();
 }
 
-engine::Task Character::SwapController() {
+engine::Task Character::SwapController(AudioRecordManager::EventRef placement) {
     if (id == kEmptyId) {
         threshold = 0.0f;
         if (animator)
@@ -123,10 +124,14 @@ engine::Task Character::SwapController() {
     if (id == kEmptyId || !musicObjectData || musicObjectData->audioClips.empty())
         co_return;
     const int count = static_cast<int>(musicObjectData->audioClips.size());
-    std::shared_ptr<engine::AudioClip> clip =
-        musicObjectData->GetAudioClip(engine::Random::Range(0, count));
+    const int drawn = engine::Random::Range(0, count);
+    std::shared_ptr<engine::AudioClip> clip = musicObjectData->GetAudioClip(drawn);
     if (!clip || !audioSource)
         co_return;
+    // The placement was reported before this draw; the take learns the loop
+    // now, so that its replay plays what the player heard.
+    if (AudioRecordManager* recorder = AudioRecordManager::Instance())
+        recorder->SetDrawnClip(placement, characterId, drawn);
     audioSource->SetClip(std::move(clip));
     audioSource->SetLoop(true);
     StartVoice();
@@ -252,6 +257,8 @@ void Character::MuteCancel() {
         audioSource->SetEnabled(true);
     if (animator)
         animator->SetEnabled(true);
+    if (silent)
+        RejoinBeat();
 }
 
 void Character::MuteToggle() {
@@ -391,15 +398,26 @@ void Character::StartVoice() {
         beat->AlignToBeat(*audioSource);
 }
 
+void Character::RejoinBeat() {
+    // A disabled voice held its position while the others went on; picking
+    // up from there would sing up to a bar out of step. It comes back where
+    // the beat grid is now, as a newly started voice does.
+    if (!audioSource || !audioSource->IsPlaying())
+        return;
+    if (BeatManager* beat = GetEngine().FindComponent<BeatManager>())
+        beat->AlignToBeat(*audioSource);
+}
+
 void Character::ShowLook(const std::shared_ptr<engine::Sprite>& sprite) {
     if (spriteRenderer)
         spriteRenderer->sprite = sprite;
 }
 
-void Character::ReportToRecorder(const std::string& musicBoxId,
-                                 AudioRecordManager::EventType eventType) {
+AudioRecordManager::EventRef Character::ReportToRecorder(const std::string& musicBoxId,
+                                                         AudioRecordManager::EventType eventType) {
     if (AudioRecordManager* recorder = AudioRecordManager::Instance())
-        recorder->RecordEvent(characterId, musicBoxId, eventType);
+        return recorder->RecordEvent(characterId, musicBoxId, eventType);
+    return {};
 }
 
 const MusicObjectData* Character::EntryFor(const std::string& forId) const {

@@ -81,13 +81,15 @@ public:
 private:
     // The controller swap of an assignment: the look at once, the controller,
     // dances and clip after the conductor's warm-up.
-    engine::Task SwapController();
+    engine::Task SwapController(AudioRecordManager::EventRef placement);
     void IdleRule();
     void SoundRule();
     void ReadSpectrum();
     void StartVoice();
+    void RejoinBeat();
     void ShowLook(const std::shared_ptr<engine::Sprite>& sprite);
-    void ReportToRecorder(const std::string& musicBoxId, AudioRecordManager::EventType eventType);
+    AudioRecordManager::EventRef ReportToRecorder(const std::string& musicBoxId,
+                                                  AudioRecordManager::EventType eventType);
     const MusicObjectData* EntryFor(const std::string& forId) const;
     float Now() const;
 };

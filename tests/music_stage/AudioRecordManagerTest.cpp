@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -181,11 +182,13 @@ TEST(AudioRecordManagerTest, AReportWhileNotRecordingIsDroppedSilently) {
     RecorderStage r;
     r.s.Open();
     const std::size_t lines = r.s.t.Log().Lines().size();
-    r.recorder->RecordEvent("A", "1", EventType::Mute);
+    const AudioRecordManager::EventRef dropped = r.recorder->RecordEvent("A", "1", EventType::Mute);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(r.s.t.Log().Lines().size(), lines) << "not a single line for a dropped report";
     r.a->UpdateCharacter("1");
+    r.s.Wait(2.1);  // the warm-up draws its loop: nothing to tell a take that is not running
     EXPECT_TRUE(r.recorder->audioEvents.empty());
-    EXPECT_FALSE(r.s.t.Log().Contains("[录制事件]"));
-    EXPECT_GE(r.s.t.Log().Lines().size(), lines);
+    EXPECT_FALSE(r.s.t.Log().Contains("[录制"));
 }
 
 TEST(AudioRecordManagerTest, IdenticalReportsCloserThanATenthOfASecondAreOneEvent) {
@@ -248,9 +251,22 @@ TEST(AudioRecordManagerTest, ADroppedMusicBoxIsRecordedWithoutAClipAndAStartedCl
                    "s, Character ID: A, 音乐盒ID: 1, 事件类型: PlaceMusicBox, 音频索引: -1"));
 
     r.s.Wait(2.1);
+    // The warm-up has drawn the loop: the placement now names it, at its
+    // own time and place in the take.
+    const auto& clips = r.s.Entry("1").audioClips;
+    const auto drawn = std::find(clips.begin(), clips.end(), r.a->audioSource->Clip());
+    ASSERT_NE(drawn, clips.end());
+    const int drawnIndex = static_cast<int>(drawn - clips.begin());
+    ASSERT_EQ(r.recorder->audioEvents.size(), 1u);
+    EXPECT_EQ(r.recorder->audioEvents[0].clipIndex, drawnIndex);
+    EXPECT_EQ(r.recorder->audioEvents[0].playTime, placed.playTime);
+    EXPECT_TRUE(r.s.Logged("[录制音频] 时间: " + TwoDecimals(placed.playTime) +
+                           "s, Character ID: A, 音频索引: " + std::to_string(drawnIndex)));
+
     r.a->PlayAudioClip(1, true);
     r.a->Mute();
     ASSERT_EQ(r.recorder->audioEvents.size(), 3u);
+    EXPECT_EQ(r.recorder->audioEvents[0].clipIndex, drawnIndex) << "a later report changes nothing";
     EXPECT_EQ(r.recorder->audioEvents[1].eventType, EventType::PlaceMusicBox);
     EXPECT_EQ(r.recorder->audioEvents[1].clipIndex, 1);
     EXPECT_EQ(r.recorder->audioEvents[2].eventType, EventType::Mute);
@@ -417,7 +433,14 @@ TEST(AudioRecordManagerTest, AReplayWritesWhatItWaitsForAndRunsInItsLog) {
     r.SecondsUntil([&] { return !r.recorder->isReplaying; });
     EXPECT_TRUE(r.s.Logged(
         "[开始重放] 总事件数: 1, 总时长: " + TwoDecimals(r.recorder->totalRecordTime) + "s"));
-    EXPECT_TRUE(r.s.t.Log().Contains("s 后执行下一个事件"));
+    // The line before a wait names the wait, two decimals, in its own words.
+    const auto waits = std::count_if(
+        r.s.t.Log().Lines().begin(), r.s.t.Log().Lines().end(), [](const engine::LogLine& l) {
+            return l.text.starts_with("[等待] ") && l.text.ends_with("s 后执行下一个事件");
+        });
+    EXPECT_EQ(waits, 1);
+    // Replayed at 0.5 s, the event at 1 s waits the rest of the half second.
+    EXPECT_TRUE(r.s.Logged("[等待] " + TwoDecimals(playTime - 0.5f) + "s 后执行下一个事件"));
     EXPECT_TRUE(r.s.t.Log().Contains("s, Character ID: B, 音乐盒ID: 2, 事件类型: PlaceMusicBox"));
     EXPECT_NEAR(playTime, 1.0f, 0.02f);
 }
@@ -458,6 +481,8 @@ TEST(AudioRecordManagerTest, ARecordedSoloToggleReplaysToTheSameMutes) {
     EXPECT_FALSE(r.Muted(r.b));
     EXPECT_TRUE(r.Muted(r.c));
     EXPECT_TRUE(r.Muted(r.d));
+    EXPECT_EQ(r.s.LogCount("[静音其他] 触发Character=A"), 2);
+    EXPECT_EQ(r.s.LogCount("[执行] Character=A, 当前ID=1, 目标事件类型=MuteOthers"), 2);
 }
 
 TEST(AudioRecordManagerTest,
@@ -558,6 +583,118 @@ TEST(AudioRecordManagerTest, StoppingAReplayReturnsToFreePlayWithAClearedStage) 
     EXPECT_EQ(r.b->id, "0") << "later events are not run";
     EXPECT_FALSE(r.s.Logged("[重放结束]"));
     EXPECT_EQ(r.recorder->audioEvents.size(), 2u) << "the recording remains";
+}
+
+TEST(AudioRecordManagerTest, AReplayPlaysTheLoopsTheTakeDrewForEachDroppedBox) {
+    // The warm-ups of the take and of the replay draw from the same two
+    // loops of "1"; only the recorded draw makes them agree every time.
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        RecorderStage r(seed);
+        r.s.Open();
+        std::vector<const engine::AudioClip*> heard;
+        r.Record(4.0, [&] {
+            r.s.Wait(0.2);
+            r.s.Drop(r.icons[0], r.s.ScreenOf(r.a));
+            r.s.Wait(0.3);
+            r.b->UpdateCharacter("1");
+            r.s.Wait(2.5);
+            heard = {r.a->audioSource->Clip().get(), r.b->audioSource->Clip().get()};
+        });
+        ASSERT_NE(heard[0], nullptr);
+        ASSERT_NE(heard[1], nullptr);
+        std::vector<int> recorded;
+        for (const auto& event : r.recorder->audioEvents)
+            recorded.push_back(event.clipIndex);
+        ASSERT_EQ(recorded.size(), 2u);
+        const auto& clips = r.s.Entry("1").audioClips;
+        EXPECT_EQ(clips[static_cast<std::size_t>(recorded[0])].get(), heard[0]) << "seed " << seed;
+        EXPECT_EQ(clips[static_cast<std::size_t>(recorded[1])].get(), heard[1]) << "seed " << seed;
+        r.s.Wait(0.5);
+
+        r.parts.replayBtn->Click();
+        const double clicked = r.Now();
+        r.s.Wait(3.2 - (r.Now() - clicked));
+        ASSERT_TRUE(r.recorder->isReplaying);
+        EXPECT_EQ(r.a->audioSource->Clip().get(), heard[0]) << "seed " << seed;
+        EXPECT_EQ(r.b->audioSource->Clip().get(), heard[1]) << "seed " << seed;
+        EXPECT_TRUE(r.a->audioSource->IsPlaying());
+        EXPECT_TRUE(r.b->audioSource->IsPlaying());
+    }
+}
+
+TEST(AudioRecordManagerTest, ADrawnLoopReachesOnlyThePlacementItBelongsTo) {
+    RecorderStage r;
+    r.s.Open();
+    r.StartRecording();
+    const AudioRecordManager::EventRef first =
+        r.recorder->RecordEvent("A", "1", EventType::PlaceMusicBox);
+    ASSERT_TRUE(first);
+    r.parts.stopRecordBtn->Click();
+    r.parts.restartBtn->Click();
+    ASSERT_TRUE(r.s.t.StepUntil([&] { return r.recorder->isRecording; }, 4.0));
+    const AudioRecordManager::EventRef second =
+        r.recorder->RecordEvent("A", "1", EventType::PlaceMusicBox);
+    const AudioRecordManager::EventRef mute = r.recorder->RecordEvent("A", "1", EventType::Mute);
+    ASSERT_EQ(r.recorder->audioEvents.size(), 2u);
+
+    r.recorder->SetDrawnClip(first, "A", 1);
+    EXPECT_EQ(r.recorder->audioEvents[0].clipIndex, -1) << "the first take is gone";
+    r.recorder->SetDrawnClip(second, "B", 1);
+    EXPECT_EQ(r.recorder->audioEvents[0].clipIndex, -1) << "another performer's placement";
+    r.recorder->SetDrawnClip(mute, "A", 1);
+    EXPECT_EQ(r.recorder->audioEvents[1].clipIndex, -1) << "a mute is no placement";
+    r.recorder->SetDrawnClip(second, "A", 1);
+    EXPECT_EQ(r.recorder->audioEvents[0].clipIndex, 1);
+    EXPECT_EQ(r.recorder->audioEvents[1].clipIndex, -1);
+}
+
+TEST(AudioRecordManagerTest, EventsOfOneMomentReplayInOneFrame) {
+    // A mute-all reports four mutes at one time. Whatever the moment, its
+    // replay mutes all four in the same frame, never three now and one later.
+    for (int run = 0; run < 30; ++run) {
+        RecorderStage r(static_cast<std::uint32_t>(100 + run));
+        r.s.Open();
+        r.Record(1.6 + 0.011 * run, [&] {
+            r.a->UpdateCharacter("1");
+            r.b->UpdateCharacter("2");
+            r.c->UpdateCharacter("3");
+            r.d->UpdateCharacter("4");
+            r.s.Wait(0.7 + 0.0173 * run);
+            r.s.conductor->MuteAll();
+        });
+        ASSERT_EQ(r.recorder->audioEvents.size(), 8u);
+        r.s.Wait(0.5);
+        r.parts.replayBtn->Click();
+        int split = 0;
+        int muted = 0;
+        while (r.recorder->isReplaying && muted < 4) {
+            r.s.t.Step();
+            muted = 0;
+            for (const Character* p : {r.a, r.b, r.c, r.d})
+                muted += r.Muted(p) ? 1 : 0;
+            if (muted > 0 && muted < 4)
+                ++split;
+        }
+        EXPECT_EQ(muted, 4) << "run " << run;
+        EXPECT_EQ(split, 0) << "run " << run << ": the mutes fell into different frames";
+    }
+}
+
+TEST(AudioRecordManagerTest, TheReplaySelectsOnlyTheFirstIconOfAMusicBox) {
+    RecorderStage r;
+    DragHandler* twin = r.s.AddIcon("Icon1Twin", "1", {900.0f, 100.0f});
+    r.s.Open();
+    ASSERT_EQ(r.recorder->dragHandlers.size(), 5u);
+    r.recorder->UpdateDragHandlerSelection("1", true);
+    EXPECT_TRUE(r.icons[0]->isSelected);
+    EXPECT_FALSE(twin->isSelected) << "only the first icon with the id";
+    twin->isSelected = true;
+    r.recorder->UpdateDragHandlerSelection("1", false);
+    EXPECT_FALSE(r.icons[0]->isSelected);
+    EXPECT_TRUE(twin->isSelected);
+    r.recorder->UpdateDragHandlerSelection("9", true);
+    for (const DragHandler* icon : r.icons)
+        EXPECT_FALSE(icon->isSelected);
 }
 
 TEST(AudioRecordManagerTest, EventTypesKeepTheirValuesAndAreWrittenByName) {

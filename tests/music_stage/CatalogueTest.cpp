@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,14 @@ TEST_F(VersionFileTest, AVersionFileWithATypoIsRefusedWithALogLine) {
         "type": "MusicObjectDataSO",
         "fields": {"musicObjectDataList": [{"id": "1", "treshold": 0.5}]}})");
     EXPECT_EQ(engine::Resources::Load<MusicObjectDataSO>("Stage/Typo"), nullptr);
+    // The line names the file and the misspelt field, so the designer can find it.
+    const auto& lines = t.Log().Lines();
+    const bool named = std::any_of(lines.begin(), lines.end(), [](const engine::LogLine& line) {
+        return line.level == engine::LogLevel::Error &&
+               line.text.find("Typo") != std::string::npos &&
+               line.text.find("treshold") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << "no error line names Stage/Typo and its field \"treshold\"";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -218,8 +219,12 @@ TEST_F(CharacterTest, ASoundTriggeredDanceNeedsTheLevelStrictlyAboveTheThreshold
 TEST_F(CharacterTest, SoundTriggeredDancesKeepTheObjectsIntervalApart) {
     AddConductor();
     Character* c = AddPerformer("P");
+    // The performer's own idle interval is another value: the sound rule
+    // reads the music object's.
+    c->duration = 2.5f;
     Open();
     Sing(c, "1");
+    ASSERT_FLOAT_EQ(c->duration, 2.5f);
 
     std::vector<double> times;
     for (int frame = 0; frame < 60 * 5; ++frame)
@@ -230,6 +235,40 @@ TEST_F(CharacterTest, SoundTriggeredDancesKeepTheObjectsIntervalApart) {
     for (std::size_t i = 1; i < times.size(); ++i)
         EXPECT_GE(times[i] - times[i - 1], version["1"].duration - 1e-4);
     EXPECT_LE(times[1] - times[0], version["1"].duration + 0.05) << "dances as soon as it may";
+}
+
+TEST_F(CharacterTest, DancesAreDrawnFromAllOfTheObjectsDances) {
+    AddConductor();
+    Character* c = AddPerformer("P");
+    Open();
+    Sing(c, "1");
+    std::vector<std::string> danced;
+    for (int frame = 0; frame < 60 * 12; ++frame)
+        if (CountDances(c, 1) > 0)
+            danced.push_back(Dance(c));
+    ASSERT_GE(danced.size(), 8u);
+    for (const char* dance : {"Jump", "Wave"})
+        EXPECT_NE(std::find(danced.begin(), danced.end(), dance), danced.end()) << dance;
+}
+
+TEST_F(CharacterTest, TheWarmUpDrawsItsLoopFromAllOfTheObjectsLoops) {
+    AddConductor();
+    std::vector<Character*> performers;
+    for (int i = 0; i < 8; ++i)
+        performers.push_back(AddPerformer("P" + std::to_string(i)));
+    Open();
+    for (Character* c : performers)
+        c->UpdateCharacter("3");
+    Wait(2.1);
+    int first = 0;
+    int second = 0;
+    for (const Character* c : performers) {
+        first += Voice(c) == version["3"].audioClips[0].get() ? 1 : 0;
+        second += Voice(c) == version["3"].audioClips[1].get() ? 1 : 0;
+    }
+    EXPECT_EQ(first + second, 8);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, 0);
 }
 
 TEST_F(CharacterTest, NeitherRuleDancesWhileHovered) {
@@ -292,6 +331,16 @@ TEST_F(CharacterTest, TheIdleRuleDrawsANewIntervalAfterEachIdleDance) {
         EXPECT_GE(times[i] - times[i - 1], intervals[i - 1] - 1e-4);
         EXPECT_LE(times[i] - times[i - 1], intervals[i - 1] + 0.02);
     }
+    // Each dance drew its own interval from 0.5 to 3 s: none kept the
+    // authored 1 s, and no two draws came out the same.
+    for (float interval : intervals) {
+        EXPECT_NE(interval, 1.0f);
+        EXPECT_GE(interval, 0.5f);
+        EXPECT_LE(interval, 3.0f);
+    }
+    std::vector<float> distinct = intervals;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
 }
 
 // ---- treble level ---------------------------------------------------------
@@ -675,16 +724,28 @@ TEST_F(CharacterTest, AnAssignmentReportsBeforeItLiftsTheMute) {
     EXPECT_EQ(reports.back(), "P/3/UnMute");
 }
 
-TEST_F(CharacterTest, WithoutARecorderNothingIsReportedAndNothingBreaks) {
+TEST_F(CharacterTest, WithoutARecorderEveryOperationStillDoesItsWork) {
     AddConductor();
     Character* c = AddPerformer("P");
+    Character* other = AddPerformer("Other");
     Open();
-    c->UpdateCharacter("1");
+    ASSERT_EQ(AudioRecordManager::Instance(), nullptr);
+    Sing(c, "1");
+    Sing(other, "3");
+    EXPECT_TRUE(Singing(c));
     c->Mute();
+    EXPECT_FALSE(Audible(c));
     c->MuteCancel();
+    EXPECT_TRUE(Audible(c));
     c->MuteOtherToggle();
+    EXPECT_FALSE(Audible(other)) << "the solo still mutes the others";
+    c->PlayAudioClip(0, true);
+    EXPECT_TRUE(Singing(c));
     c->UpdateCharacter("0");
     EXPECT_EQ(c->id, "0");
+    EXPECT_EQ(Voice(c), nullptr);
+    EXPECT_FALSE(t.Log().Contains("[录制"));
+    EXPECT_FALSE(t.Log().Contains("[警告]"));
 }
 
 }  // namespace

@@ -166,6 +166,23 @@ TEST_F(ConductorTest, TheDecorationTurnsOnlyWhileAnAudibleObjectIsOnTheStage) {
     conductor->TogglePause();
 }
 
+TEST_F(ConductorTest, AfterMuteAllABoxDroppedOnAPerformerLeavesTheDecorationStanding) {
+    AddConductor();
+    engine::SceneObject* deco = AddDecoration();
+    conductor->rotateTf = deco;
+    Character* a = AddPerformer("A");
+    Character* b = AddPerformer("B");
+    Open();
+    a->UpdateCharacter("1");
+    conductor->MuteAll();
+    b->UpdateCharacter("3");  // the assignment leaves B audible
+    ASSERT_TRUE(Audible(b));
+    ASSERT_TRUE(conductor->isMute);
+    EXPECT_NEAR(TurnedOver(deco, 30), 0.0f, 1e-3f) << "the stage is still muted";
+    conductor->MuteAll();
+    EXPECT_NEAR(TurnedOver(deco, 30), 25.0f, 0.05f);
+}
+
 TEST_F(ConductorTest, TheTurningSpeedIsAuthored) {
     AddConductor();
     conductor->rotationSpeed = 120.0f;
@@ -517,6 +534,31 @@ TEST_F(BeatTest, ANewVoiceEntersOnTheBeatGrid) {
     EXPECT_NEAR(a->audioSource->PlaybackTime(), beat->TimeSinceBeat(), 1.0 / 48000.0);
     EXPECT_GT(a->audioSource->PlaybackTime(), 0.1)
         << "it did not start at its beginning off the beat";
+}
+
+TEST_F(BeatTest, AnUnMutedVoiceRejoinsTheBeatGridAtItsCurrentPhase) {
+    // Muted for part of a bar, then back: it sings where the beat grid is,
+    // not where it stopped.
+    AddConductor();
+    Character* a = AddPerformer("A");
+    Character* b = AddPerformer("B");
+    beat = AddBeatClock();
+    Open();
+    Sing(a, "6");
+    Sing(b, "6");
+    StepToBeat();
+    Wait(0.2);
+    a->Mute();
+    Wait(0.3);
+    conductor->MuteAll();  // B through the stage-wide control
+    Wait(0.77);
+    ASSERT_GT(beat->nextBeatTime - engine::AudioSystem::OutputTime(), 0.1) << "still in the bar";
+    conductor->MuteAll();
+    ASSERT_TRUE(Singing(a));
+    ASSERT_TRUE(Singing(b));
+    for (const Character* c : {a, b})
+        EXPECT_NEAR(c->audioSource->PlaybackTime(), beat->TimeSinceBeat(), 1.0 / 48000.0)
+            << c->characterId;
 }
 
 TEST_F(BeatTest, AThresholdMinusOneObjectDancesOnceAndThenOnlyOnTheBeat) {
