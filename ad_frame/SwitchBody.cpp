@@ -1,0 +1,78 @@
+#include "ad_frame/SwitchBody.h"
+
+#include <charconv>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/net/HttpQuery.h"
+
+namespace KAV::ADFrame {
+namespace {
+
+// The digit right after the first `marker` in `segment`; -1 when the marker
+// is missing, last, or followed by something else.
+int DigitAfter(std::string_view segment, std::string_view marker) {
+    const std::size_t at = segment.find(marker);
+    if (at == std::string_view::npos || at + marker.size() >= segment.size())
+        return -1;
+    const char c = segment[at + marker.size()];
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+int IndexOf(std::string_view text) {
+    int index = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    return error == std::errc() && end == text.data() + text.size() ? index : 0;
+}
+
+}  // namespace
+
+std::string SwitchBody::RequestUrl(std::string_view service, std::string_view pkm,
+                                   std::string_view canshu) {
+    std::string base(service);
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    if (base.empty())
+        return "";
+    return engine::HttpQuery(base + "/api/index/params")
+        .Add("pkm", pkm)
+        .Add("canshu", canshu)
+        .Add("url", "new")
+        .Add("yys", "yd")
+        .Url();
+}
+
+void SwitchBody::Read(std::string_view body, int& getGGType, int& GD) {
+    const std::size_t amp = body.find('&');
+    const std::string_view segments = body.substr(0, amp);
+    int index = 0;
+    if (amp != std::string_view::npos) {
+        std::string_view rest = body.substr(amp + 1);
+        rest = rest.substr(0, rest.find('&'));
+        index = IndexOf(rest);
+    }
+    if (index < 0)
+        return;
+    std::string_view segment;
+    std::size_t start = 0;
+    for (int i = 0;; ++i) {
+        const std::size_t hash = segments.find('#', start);
+        if (i == index) {
+            segment = segments.substr(start, hash == std::string_view::npos ? hash : hash - start);
+            break;
+        }
+        if (hash == std::string_view::npos)
+            return;  // no segment at that position
+        start = hash + 1;
+    }
+    if (const int gg = DigitAfter(segment, "GG"); gg >= 0) {
+        getGGType = gg;
+        engine::Log::Info("getGGType: " + std::to_string(gg));
+    }
+    if (const int gd = DigitAfter(segment, "GD"); gd >= 0) {
+        GD = gd;
+        engine::Log::Info("GD: " + std::to_string(gd));
+    }
+}
+
+}  // namespace KAV::ADFrame

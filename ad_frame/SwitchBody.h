@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace KAV::ADFrame {
+
+// The remote switch service's request and answer. The answer reads
+// "segment#segment#...&index": the segment at `index` (0 when absent) holds
+// the markers "GG<digit>" (the switch value) and "GD<digit>".
+class SwitchBody {
+public:
+    SwitchBody() = delete;
+
+    // "<service>/api/index/params?pkm=..&canshu=..&url=new&yys=yd", the two
+    // values percent-encoded (plain letters and digits are unchanged); empty
+    // when no service is set.
+    static std::string RequestUrl(std::string_view service, std::string_view pkm,
+                                  std::string_view canshu);
+    // Reads `body` into the two values; markers that cannot be read leave
+    // their value as it was. Writes "getGGType: " / "GD: " lines.
+    static void Read(std::string_view body, int& getGGType, int& GD);
+};
+
+}  // namespace KAV::ADFrame
