@@ -7,6 +7,7 @@
 #include "ad_frame/SelectedDatesScriptObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
+#include "engine/data/Registration.h"
 #include "engine/net/HttpClient.h"
 
 namespace KAV::ADFrame {
@@ -230,5 +231,7 @@ int ADLimit::TodayEnforceAdType() {
     }
     return 0;
 }
+
+KAV_REGISTER(ADLimit, "ADLimit");
 
 }  // namespace KAV::ADFrame

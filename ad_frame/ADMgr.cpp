@@ -31,6 +31,7 @@ constexpr double kEyeTipAfterSeconds = 60.0;
 }  // namespace
 
 ADMgr* ADMgr::Instance() {
+    bool justMade = false;
     if (!instance_) {
         engine::Engine& e = engine::Engine::Current();
         if (ADMgr* found = e.FindComponent<ADMgr>(true, true)) {
@@ -38,6 +39,7 @@ ADMgr* ADMgr::Instance() {
         } else {
             engine::SceneObject* holder = e.CreateObject("ADMgr");
             ADMgr* made = holder->AddComponent<ADMgr>();
+            justMade = true;
             // Its creation registered it, unless an inactive object delays that.
             if (!instance_)
                 instance_ = made;
@@ -45,7 +47,9 @@ ADMgr* ADMgr::Instance() {
         instance_->Object().KeepAcrossScenes();
     }
     ADMgr* manager = instance_.Get();
-    manager->OnInit();
+    // A manager made just now has tried its set-up at creation already.
+    if (!justMade)
+        manager->OnInit();
     return manager;
 }
 

@@ -1,5 +1,7 @@
 #include "ad_frame/NomalADLimit.h"
 
+#include "engine/data/Registration.h"
+
 namespace KAV::ADFrame {
 
 // Each chain stops at its first deciding term, so only the rules asked write
@@ -21,5 +23,7 @@ void NomalADLimit::OnInit(const AdParamScriptObject& param,
     ADLimit::OnInit(param, std::move(dates));
     CheckLimitLocalition();
 }
+
+KAV_REGISTER(NomalADLimit, "NomalADLimit", .Extends<ADLimit>());
 
 }  // namespace KAV::ADFrame

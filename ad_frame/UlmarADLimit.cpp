@@ -3,6 +3,7 @@
 #include "ad_frame/AdParamScriptObject.h"
 #include "ad_frame/SwitchBody.h"
 #include "engine/core/Log.h"
+#include "engine/data/Registration.h"
 #include "engine/net/HttpClient.h"
 
 namespace KAV::ADFrame {
@@ -68,5 +69,7 @@ engine::Task UlmarADLimit::MyHttpGet(std::string url) {
     Log::Info("请求返回: " + result.body);
     SwitchBody::Read(result.body, getGGType, GD);
 }
+
+KAV_REGISTER(UlmarADLimit, "UlmarADLimit", .Extends<ADLimit>());
 
 }  // namespace KAV::ADFrame

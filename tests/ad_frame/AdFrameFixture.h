@@ -74,6 +74,9 @@ public:
 class AdFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Only what a test ships is there to load.
+        engine::Resources::Clear();
+        engine::Resources::SetRoot("/nonexistent/kav-ad-frame-test");
         ResetFrame();
         HostActivity::Publish(&platform);
         http = std::make_unique<engine::HttpClient>(te.GetEngine());
@@ -94,6 +97,19 @@ protected:
         ADLimit::switchService.clear();
         LoopBannerBtn::hasLoop = false;
         PlatformMessage::ResetReceived();
+    }
+
+    // A new run of the ad frame in the same engine: the manager's objects
+    // go, every static starts fresh, no asset is kept.
+    void Restart() {
+        for (const char* name : {"ADMgr", "AndroidApkSDKMono"})
+            while (engine::SceneObject* o = te->Find(name, true)) {
+                te->Destroy(o);
+                te.Step();
+            }
+        ResetFrame();
+        PlatformMessage::mChannel = platform.channel;
+        engine::Resources::Clear();
     }
 
     // A configuration whose active set targets `platform` with `limit`.
