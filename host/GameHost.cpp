@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "ad_frame/ADLimit.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -85,6 +86,8 @@ bool GameHost::StartUp() {
     for (const auto& warning : options_.settings.warnings)
         Log::Warning("settings: " + warning);
     KAV::PlatformMessage::url = options_.settings.switchUrl;
+    KAV::ADFrame::ADLimit::ipLocationService = options_.settings.ipLocationUrl;
+    KAV::ADFrame::ADLimit::switchService = options_.settings.switchServiceUrl;
     delivery_ = std::make_unique<engine::MessageDelivery>(*engine_);
     platform_ = std::make_unique<DesktopPlatform>(*engine_, *delivery_, options_.settings);
     if (!LoadSceneManifest())

@@ -134,6 +134,15 @@ bool HostSettings::LoadFile(const std::string& path) {
         else
             Warn(where("services.switch_url") + ": not a text; left out");
     }
+    for (const ServiceAddress& a : ServiceAddresses()) {
+        const std::string key = std::string("services.") + a.key;
+        if (const toml::node* node = file["services"][a.key].node()) {
+            if (node->is_string())
+                SetServiceAddress(this->*a.field, *node->value<std::string>(), where(key));
+            else
+                Warn(where(key) + ": not a text; left out");
+        }
+    }
     return true;
 }
 
@@ -171,6 +180,9 @@ void HostSettings::LoadEnvironment(const Environment& environment) {
         SetAnswers(*value, "KAV_PLATFORM_ANSWERS");
     if (const auto value = read("KAV_SWITCH_URL"))
         SetAddress(*value, "KAV_SWITCH_URL");
+    for (const ServiceAddress& a : ServiceAddresses())
+        if (const auto value = read(a.variable))
+            SetServiceAddress(this->*a.field, *value, a.variable);
 }
 
 void HostSettings::AddOptions(CLI::App& app) {
@@ -203,6 +215,35 @@ void HostSettings::AddOptions(CLI::App& app) {
                 return IsAddress(text) ? "" : "expected an http or https address";
             },
             "URL"));
+    for (const ServiceAddress& a : ServiceAddresses())
+        app.add_option(a.flag, this->*a.field, a.help)
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    return IsAddress(text) ? "" : "expected an http or https address";
+                },
+                "URL"));
+}
+
+const std::vector<HostSettings::ServiceAddress>& HostSettings::ServiceAddresses() {
+    static const std::vector<ServiceAddress> addresses = {
+        {"ip_location_url", "KAV_IP_LOCATION_URL", "--ip-location-url",
+         &HostSettings::ipLocationUrl, "Address of the IP-location service (its /getIp is asked)"},
+        {"switch_service_url", "KAV_SWITCH_SERVICE_URL", "--switch-service-url",
+         &HostSettings::switchServiceUrl,
+         "Address of the remote switch service (its /api/index/params is asked)"},
+        {"report_url", "KAV_REPORT_URL", "--report-url", &HostSettings::reportUrl,
+         "Address of the reporting server (its /api/ and /api/index/huawei are asked)"},
+    };
+    return addresses;
+}
+
+void HostSettings::SetServiceAddress(std::string& out, const std::string& value,
+                                     const std::string& where) {
+    if (!IsAddress(value)) {
+        Warn(where + ": \"" + value + "\" is not an http or https address; left out");
+        return;
+    }
+    out = value;
 }
 
 int HostSettings::AnswerCode(int eventId) const {

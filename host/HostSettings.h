@@ -30,6 +30,9 @@ namespace KAV::Host {
 //                                     ("5=0,7=1")             (repeatable)
 //   [services]
 //   switch_url = "http://..."         KAV_SWITCH_URL          --switch-url
+//   ip_location_url = "http://..."    KAV_IP_LOCATION_URL     --ip-location-url
+//   switch_service_url = "http://..." KAV_SWITCH_SERVICE_URL  --switch-service-url
+//   report_url = "http://..."         KAV_REPORT_URL          --report-url
 //
 // A value that cannot be used (wrong type, out of range) is left out with a
 // warning in `warnings`, and the value before it stays; a missing file is
@@ -49,6 +52,13 @@ struct HostSettings {
     double videoSeconds = 3.0;
     // Address of the remote switch document; empty: it is not fetched.
     std::string switchUrl;
+    // Addresses of the IP-location service, the remote switch service and
+    // the reporting server; the game adds the endpoint paths ("/getIp",
+    // "/api/index/params", "/api/", "/api/index/huawei"). Empty: each
+    // lookup fails with one warning, as offline.
+    std::string ipLocationUrl;
+    std::string switchServiceUrl;
+    std::string reportUrl;
 
     // Lines about values that were left out, for the log once it is up.
     std::vector<std::string> warnings;
@@ -81,6 +91,18 @@ private:
     void SetSeconds(double value, double limit, double& out, const std::string& where);
     void SetAddress(const std::string& value, const std::string& where);
     void SetAnswers(std::string_view list, const std::string& where);
+
+    // The service addresses besides the switch document: settings key,
+    // environment variable, flag and field.
+    struct ServiceAddress {
+        const char* key;
+        const char* variable;
+        const char* flag;
+        std::string HostSettings::*field;
+        const char* help;
+    };
+    static const std::vector<ServiceAddress>& ServiceAddresses();
+    void SetServiceAddress(std::string& out, const std::string& value, const std::string& where);
 };
 
 }  // namespace KAV::Host
