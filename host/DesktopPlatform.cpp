@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "ad_frame/ADMgr.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/MessageDelivery.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr int kPrivacyPage = -2;
 constexpr int kRewardedVideo = HUAWEISDKComponent::EVENT_ADVIDEO;  // 5 on every channel
 constexpr int kClosedEarly = 0;
+constexpr int kBannerEvent = HUAWEISDKComponent::EVENT_ADBANNER;  // 3 on every channel
+constexpr int kNativeEvent = HUAWEISDKComponent::EVENT_ADINSERT;  // 4, the native of most channels
+constexpr int kVivoNativeEvent = 10;                              // VIVO's EVENT_ADMODELVIEW
+constexpr int kLoaded = 1;
 
 bool ParseInt(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
@@ -75,6 +80,14 @@ void DesktopPlatform::SendGameMessageToPlatform(int iMsgId,
         Log::Warning("desktop platform: command " + std::to_string(iMsgId) + " is for channel " +
                      std::to_string(channel) + " but this run is channel " +
                      std::to_string(settings_.channel));
+    if (IsBanner(eventId)) {
+        ShowBanner(iMsgId, eventId);
+        return;
+    }
+    if (IsNative(channel, eventId)) {
+        ShowNative(iMsgId, eventId);
+        return;
+    }
     if (!Answers(channel, eventId)) {
         Log::Info("desktop platform: command " + std::to_string(iMsgId) +
                   " done; it has no answer");
@@ -183,6 +196,72 @@ void DesktopPlatform::EndVideo(bool watchedToEnd) {
               (watchedToEnd ? " watched to its end" : " closed early"));
     Queue(iMsgId, watchedToEnd ? settings_.AnswerCode(kRewardedVideo) : kClosedEarly,
           settings_.answerLatency);
+}
+
+bool DesktopPlatform::IsBanner(int eventId) {
+    return eventId == kBannerEvent;
+}
+
+bool DesktopPlatform::IsNative(int channel, int eventId) {
+    return eventId == (channel == PlatformMessage::PLATFORM_VIVO ? kVivoNativeEvent : kNativeEvent);
+}
+
+void DesktopPlatform::ShowBanner(int iMsgId, int eventId) {
+    const int code = settings_.AnswerCode(eventId);
+    if (code != kLoaded) {
+        banner_.reset();
+        Log::Info("desktop platform: banner " + std::to_string(iMsgId) + " not shown (code " +
+                  std::to_string(code) + ")");
+        return;
+    }
+    banner_ = Banner{iMsgId};
+    Log::Info("desktop platform: banner " + std::to_string(iMsgId) + " on show");
+}
+
+void DesktopPlatform::ShowNative(int iMsgId, int eventId) {
+    const int code = settings_.AnswerCode(eventId);
+    if (code != kLoaded) {
+        native_.reset();
+        Log::Info("desktop platform: native " + std::to_string(iMsgId) + " not shown (code " +
+                  std::to_string(code) + ")");
+        return;
+    }
+    native_ = Native{iMsgId, ADFrame::ADMgr::LastNativeType()};
+    Log::Info("desktop platform: native " + std::to_string(iMsgId) + " (" +
+              std::string(ADFrame::ToString(native_->kind)) + ") on show");
+}
+
+void DesktopPlatform::CloseNative() {
+    if (!native_)
+        return;
+    Log::Info("desktop platform: native " + std::to_string(native_->iMsgId) + " closed");
+    native_.reset();
+}
+
+std::string DesktopPlatform::ExpectBannerCommand(const ScriptCommand& command) const {
+    if (!command.args.empty())
+        return "expected \"expect-banner\"";
+    return banner_ ? "" : "no banner is on show";
+}
+
+std::string DesktopPlatform::ExpectNativeCommand(const ScriptCommand& command) const {
+    if (command.args.size() > 1)
+        return "expected \"expect-native [Other|Pause|Result]\"";
+    if (!native_)
+        return "no native ad is on show";
+    const std::string shown(ADFrame::ToString(native_->kind));
+    if (!command.args.empty() && command.args[0] != shown)
+        return "the native ad on show is " + shown + ", not " + command.args[0];
+    return "";
+}
+
+std::string DesktopPlatform::CloseNativeCommand(const ScriptCommand& command) {
+    if (!command.args.empty())
+        return "expected \"close-native\"";
+    if (!native_)
+        return "no native ad is on show to close";
+    CloseNative();
+    return "";
 }
 
 void DesktopPlatform::Deliver(int iMsgId, int code) {

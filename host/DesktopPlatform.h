@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ad_frame/NativeType.h"
 #include "engine/core/FrameService.h"
 #include "host/HostSettings.h"
 #include "host/ScriptCommand.h"
@@ -25,8 +26,10 @@ namespace KAV::Host {
 // delivered to "Receiver4Platform" - but only for the events its channel
 // handles. A rewarded video (event 5) plays in an overlay instead: watched to
 // its end it is answered with the event's code, closed early with 0. Without
-// a player nobody closes it, so it is watched to the end. Message -2 (the
-// privacy page) is logged.
+// a player nobody closes it, so it is watched to the end. A banner (event 3)
+// and a native ad (event 4; 10 on VIVO) have no answer: the window shows
+// them when the settings' code for the event is 1, and a failed load (any
+// other code) shows none. Message -2 (the privacy page) is logged.
 //
 // Publishes itself as the host activity and plugs into the frame's
 // platform-message phase; it must go before the engine and the delivery.
@@ -75,6 +78,31 @@ public:
     // component handles.
     static bool Answers(int channel, int eventId);
 
+    // The banner along the bottom and the native card the window shows. The
+    // card names the placement the game asked for last (the command does
+    // not carry it) and stays until the player closes it.
+    struct Banner {
+        int iMsgId = 0;
+    };
+    struct Native {
+        int iMsgId = 0;
+        ADFrame::NativeType kind = ADFrame::NativeType::Other;
+    };
+    const std::optional<Banner>& BannerOnShow() const { return banner_; }
+    const std::optional<Native>& NativeOnShow() const { return native_; }
+    void CloseNative();
+    static bool IsBanner(int eventId);
+    static bool IsNative(int channel, int eventId);
+    // Script commands as ScriptDriver extensions: "" on success, otherwise
+    // the failure text.
+    //   expect-banner           fails unless a banner is on show
+    //   expect-native [KIND]    fails unless a native card (of KIND: Other,
+    //                           Pause, Result) is on show
+    //   close-native            the player closes the native card
+    std::string ExpectBannerCommand(const ScriptCommand& command) const;
+    std::string ExpectNativeCommand(const ScriptCommand& command) const;
+    std::string CloseNativeCommand(const ScriptCommand& command);
+
     void RunPhase(engine::FramePhase phase, engine::Engine& engine) override;
 
 private:
@@ -90,6 +118,8 @@ private:
     // Answers the video on show: the event's code when watched to its end, 0 when closed early.
     void EndVideo(bool watchedToEnd);
     void Deliver(int iMsgId, int code);
+    void ShowBanner(int iMsgId, int eventId);
+    void ShowNative(int iMsgId, int eventId);
 
     engine::Engine& engine_;
     engine::MessageDelivery& delivery_;
@@ -98,6 +128,8 @@ private:
     std::vector<Answer> pending_;
     std::vector<int> sent_;
     std::optional<Video> video_;
+    std::optional<Banner> banner_;
+    std::optional<Native> native_;
 };
 
 }  // namespace KAV::Host

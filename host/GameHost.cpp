@@ -124,6 +124,15 @@ int GameHost::Run() {
         script->AddCommand("expect-sent", [this](const ScriptCommand& c) {
             return platform_->ExpectSentCommand(c);
         });
+        script->AddCommand("expect-banner", [this](const ScriptCommand& c) {
+            return platform_->ExpectBannerCommand(c);
+        });
+        script->AddCommand("expect-native", [this](const ScriptCommand& c) {
+            return platform_->ExpectNativeCommand(c);
+        });
+        script->AddCommand("close-native", [this](const ScriptCommand& c) {
+            return platform_->CloseNativeCommand(c);
+        });
     }
     if (script && window_) {
         script->SetScreenshotWriter(
@@ -171,28 +180,53 @@ int GameHost::Run() {
 }
 
 bool GameHost::PumpWindow() {
-    // While the rewarded video is up it covers the game: presses go to the
-    // video's close button, not to what lies beneath.
-    if (!platform_->VideoOnShow())
+    // While the rewarded video or a native card is up it covers the game:
+    // presses go to its close button, not to what lies beneath. A banner
+    // lets them through.
+    const bool video = static_cast<bool>(platform_->VideoOnShow());
+    const bool native = static_cast<bool>(platform_->NativeOnShow());
+    if (!video && !native)
         return window_->PumpEvents();
     modalPresses_.clear();
     const bool open = window_->PumpEvents(modalPresses_);
-    for (const glm::vec2& press : modalPresses_)
-        if (videoOverlay_.HitsClose(press)) {
+    for (const glm::vec2& press : modalPresses_) {
+        if (video && videoOverlay_.HitsClose(press)) {
             platform_->CloseVideo();
             break;
         }
+        if (!video && nativeCard_.HitsClose(press)) {
+            platform_->CloseNative();
+            break;
+        }
+    }
     return open;
 }
 
 void GameHost::PresentWindow() {
+    const auto& banner = platform_->BannerOnShow();
+    const auto& native = platform_->NativeOnShow();
     const auto& video = platform_->VideoOnShow();
-    if (!video) {
+    if (!banner && !native && !video) {
         window_->Present();
         return;
     }
-    const double progress = platform_->VideoProgress();
-    window_->Present(videoOverlay_.Items(progress, video->length * (1.0 - progress)));
+    // Kept between frames: once its strings have grown to their size the
+    // steady frames allocate nothing.
+    overlay_.clear();
+    if (banner) {
+        const auto& items = bannerStrip_.Items(banner->iMsgId);
+        overlay_.insert(overlay_.end(), items.begin(), items.end());
+    }
+    if (native) {
+        const auto& items = nativeCard_.Items(native->iMsgId, native->kind);
+        overlay_.insert(overlay_.end(), items.begin(), items.end());
+    }
+    if (video) {
+        const double progress = platform_->VideoProgress();
+        const auto& items = videoOverlay_.Items(progress, video->length * (1.0 - progress));
+        overlay_.insert(overlay_.end(), items.begin(), items.end());
+    }
+    window_->Present(overlay_);
 }
 
 bool GameHost::RunScriptStep(ScriptDriver& script) {

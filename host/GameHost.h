@@ -6,10 +6,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileLogSink.h"
 #include "engine/data/MessageDelivery.h"
+#include "host/BannerStrip.h"
 #include "host/DesktopPlatform.h"
 #include "host/DesktopWindow.h"
 #include "host/EngineModules.h"
 #include "host/HostOptions.h"
+#include "host/NativeCard.h"
 #include "host/ScreenshotWriter.h"
 #include "host/VideoOverlay.h"
 
@@ -36,7 +38,8 @@ private:
 
     bool StartUp();
     // Window events before a frame (false once the player closed it) and
-    // the frame shown after it, with the video overlay while one plays.
+    // the frame shown after it, with the ads the platform layer shows: the
+    // banner strip, the native card and the video overlay.
     bool PumpWindow();
     void PresentWindow();
     // Runs the script up to its next wait; false when the run should end.
@@ -53,6 +56,9 @@ private:
     std::unique_ptr<DesktopWindow> window_;
     ScreenshotWriter screenshots_;
     VideoOverlay videoOverlay_;
+    BannerStrip bannerStrip_;
+    NativeCard nativeCard_;
+    std::vector<engine::UIDrawItem> overlay_;
     std::vector<glm::vec2> modalPresses_;
 };
 
