@@ -65,7 +65,9 @@ void SceneManager::Advance() {
     }
     if (head.frames < kPrepareFrames) {
         ++head.frames;
-        op.SetProgress(0.9f * static_cast<float>(head.frames) / kPrepareFrames);
+        // Exactly 0.9 once prepared: in float, 0.9f * 3 / 3 lands just below
+        // it, and callers wait for progress >= 0.9 before they allow activation.
+        op.SetProgress(static_cast<float>(0.9 * head.frames / kPrepareFrames));
         return;
     }
     if (!op.allowSceneActivation)

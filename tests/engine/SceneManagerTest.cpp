@@ -96,6 +96,7 @@ TEST_F(SceneManagerTest,
     EXPECT_FLOAT_EQ(last, 0.9f);
     engine.Step(30);
     EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+    EXPECT_GE(op->Progress(), 0.9f);  // callers wait for progress >= 0.9
     EXPECT_FALSE(op->IsDone());
     EXPECT_TRUE(scenes().IsLoaded(0));
     EXPECT_TRUE(menu);
