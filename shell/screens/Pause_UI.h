@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/UIBase.h"
+
+namespace KAV {
+
+// The pause screen ("Pause_UI"): resume, or return to the main menu.
+class Pause_UI : public UIBase {
+public:
+    Pause_UI() = default;
+    Pause_UI(const Pause_UI& other) : UIBase(other) {}
+};
+
+}  // namespace KAV
