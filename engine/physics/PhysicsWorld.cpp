@@ -109,12 +109,13 @@ btVector3 WorldNormal(const btCollisionObject& object, const btVector3& normal, 
 
 // Ray results: the nearest one, or every one.
 struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
-    RayCallback(const PhysicsWorld& owner, LayerMask layerMask, bool hitTriggers, bool collectAll)
-        : world(owner), mask(layerMask), triggers(hitTriggers), all(collectAll) {}
+    RayCallback(const PhysicsWorld& owner, LayerMask layerMask, bool hitTriggers, bool collectAll,
+                const SceneObject* ignored = nullptr)
+        : world(owner), mask(layerMask), triggers(hitTriggers), all(collectAll), ignore(ignored) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return world.Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                               triggers);
+                               triggers, ignore);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -149,18 +150,20 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
     LayerMask mask;
     bool triggers;
     bool all;
+    const SceneObject* ignore;
     Found best;
     std::vector<Found> hits;
 };
 
 // Sphere sweep results: the nearest one.
 struct PhysicsWorld::SweepCallback : btCollisionWorld::ConvexResultCallback {
-    SweepCallback(const PhysicsWorld& owner, LayerMask layerMask, bool hitTriggers)
-        : world(owner), mask(layerMask), triggers(hitTriggers) {}
+    SweepCallback(const PhysicsWorld& owner, LayerMask layerMask, bool hitTriggers,
+                  const SceneObject* ignored = nullptr)
+        : world(owner), mask(layerMask), triggers(hitTriggers), ignore(ignored) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return world.Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                               triggers);
+                               triggers, ignore);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
@@ -186,6 +189,7 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ConvexResultCallback {
     const PhysicsWorld& world;
     LayerMask mask;
     bool triggers;
+    const SceneObject* ignore;
     Collider* collider = nullptr;
     btScalar fraction = 1;
     glm::vec3 normal{0.0f};
@@ -313,10 +317,13 @@ int PhysicsWorld::BulletObjectCount() const {
 // ---------------------------------------------------------------------------
 // Who touches whom.
 
-bool PhysicsWorld::Queryable(const btCollisionObject* object, LayerMask mask, bool triggers) const {
+bool PhysicsWorld::Queryable(const btCollisionObject* object, LayerMask mask, bool triggers,
+                             const SceneObject* ignore) const {
     if (!object)
         return false;
     const Participant p = Describe(*object);
+    if (ignore && (p.object == ignore || (p.object && p.object->IsDescendantOf(ignore))))
+        return false;
     return p.object && (mask & LayerBit(p.layer)) != 0 && (triggers || !p.trigger);
 }
 
@@ -334,6 +341,7 @@ PhysicsWorld::Participant PhysicsWorld::Describe(const btCollisionObject& object
         p.object = &body->Object();
         p.layer = LayerIndex(body->syncedLayer_);
         p.motion = body->kinematic_ ? Motion::Kinematic : Motion::Dynamic;
+        p.reportsStatic = body->kinematic_ && body->reportStaticContacts_;
     }
     return p;
 }
@@ -348,7 +356,10 @@ bool PhysicsWorld::ShouldPair(const Participant& a, const Participant& b) const 
         return false;
     if (a.trigger || b.trigger)
         return a.motion != Motion::Static || b.motion != Motion::Static;
-    return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
+    // A kinematic body that asks for them (a character) hears the static
+    // and kinematic things it touches, so a conveyor under it can push it.
+    return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic || a.reportsStatic ||
+           b.reportsStatic;
 }
 
 Collider* PhysicsWorld::Resolve(const btCollisionObject& object, int childIndex) {
@@ -1076,12 +1087,12 @@ void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float maxDistance, LayerMask layerMask,
-                                                QueryTriggers triggers) {
+                                                QueryTriggers triggers, const SceneObject* ignore) {
     glm::vec3 dir;
     float range = 0.0f;
     if (!PrepareQuery(origin, direction, maxDistance, "ray cast", dir, range))
         return std::nullopt;
-    RayCallback callback(*this, layerMask, HitsTriggers(triggers), false);
+    RayCallback callback(*this, layerMask, HitsTriggers(triggers), false, ignore);
     CastRay(origin, dir, range, callback);
     if (!callback.best.collider)
         return std::nullopt;
@@ -1123,7 +1134,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin,
 
 std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
                                                    const glm::vec3& direction, float maxDistance,
-                                                   LayerMask layerMask, QueryTriggers triggers) {
+                                                   LayerMask layerMask, QueryTriggers triggers,
+                                                   const SceneObject* ignore) {
     if (!std::isfinite(radius) || radius <= 0.0f) {
         Log::Warning("physics: sphere cast needs a positive finite radius; nothing hit");
         return std::nullopt;
@@ -1140,8 +1152,47 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
     btTransform to;
     to.setIdentity();
     to.setOrigin(bullet::ToBt(origin + dir * range));
-    SweepCallback callback(*this, layerMask, HitsTriggers(triggers));
+    SweepCallback callback(*this, layerMask, HitsTriggers(triggers), ignore);
     bullet_->world.convexSweepTest(&sphere, from, to, callback);
+    if (!callback.collider)
+        return std::nullopt;
+    RaycastHit hit;
+    hit.distance = callback.fraction * range;
+    hit.point = callback.point;
+    hit.normal = callback.normal;
+    hit.collider = callback.collider;
+    hit.object = &callback.collider->Object();
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::CapsuleCast(const glm::vec3& point1,
+                                                    const glm::vec3& point2, float radius,
+                                                    const glm::vec3& direction, float maxDistance,
+                                                    LayerMask layerMask, QueryTriggers triggers,
+                                                    const SceneObject* ignore) {
+    if (!std::isfinite(radius) || radius <= 0.0f || !Finite(point1) || !Finite(point2)) {
+        Log::Warning(
+            "physics: capsule cast needs finite cap centres and a positive finite radius; "
+            "nothing hit");
+        return std::nullopt;
+    }
+    const glm::vec3 centre = (point1 + point2) * 0.5f;
+    glm::vec3 dir;
+    float range = 0.0f;
+    if (!PrepareQuery(centre, direction, maxDistance, "capsule cast", dir, range))
+        return std::nullopt;
+    SyncTransforms();
+    // Bullet's capsule runs along its local y: turn y onto the capsule's axis.
+    const glm::vec3 axis = point2 - point1;
+    const float length = glm::length(axis);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    if (length > 1e-6f)
+        rotation = glm::quat(glm::vec3(0.0f, 1.0f, 0.0f), axis / length);
+    btCapsuleShape capsule(radius, length);
+    const btTransform from = bullet::MakeTransform(centre, rotation);
+    const btTransform to = bullet::MakeTransform(centre + dir * range, rotation);
+    SweepCallback callback(*this, layerMask, HitsTriggers(triggers), ignore);
+    bullet_->world.convexSweepTest(&capsule, from, to, callback);
     if (!callback.collider)
         return std::nullopt;
     RaycastHit hit;

@@ -71,10 +71,13 @@ public:
     // The first collider along a ray, within `maxDistance` of `origin`. Only
     // colliders whose object layer is in `layerMask` are seen. A ray that
     // starts inside a collider does not hit that collider.
+    // `ignore` (and its descendants), when given, is not seen: a character's
+    // own queries pass through its own shape. The other queries take it too.
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance = kUnlimited,
                                       LayerMask layerMask = kAllLayers,
-                                      QueryTriggers triggers = QueryTriggers::UseWorldDefault);
+                                      QueryTriggers triggers = QueryTriggers::UseWorldDefault,
+                                      const SceneObject* ignore = nullptr);
     // Every collider along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                        float maxDistance = kUnlimited,
@@ -86,7 +89,16 @@ public:
     std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius,
                                          const glm::vec3& direction, float maxDistance = kUnlimited,
                                          LayerMask layerMask = kAllLayers,
-                                         QueryTriggers triggers = QueryTriggers::UseWorldDefault);
+                                         QueryTriggers triggers = QueryTriggers::UseWorldDefault,
+                                         const SceneObject* ignore = nullptr);
+    // Sweeps a capsule whose cap centres are `point1` and `point2` (any
+    // orientation) along `direction`, like SphereCast.
+    std::optional<RaycastHit> CapsuleCast(const glm::vec3& point1, const glm::vec3& point2,
+                                          float radius, const glm::vec3& direction,
+                                          float maxDistance = kUnlimited,
+                                          LayerMask layerMask = kAllLayers,
+                                          QueryTriggers triggers = QueryTriggers::UseWorldDefault,
+                                          const SceneObject* ignore = nullptr);
 
     // Brings colliders and bodies in line with their objects' transforms.
     // Steps and queries do this first, so game code rarely needs it.
@@ -121,6 +133,7 @@ private:
         int layer = 0;
         bool trigger = false;
         Motion motion = Motion::Static;
+        bool reportsStatic = false;  // a kinematic body that hears static contacts
     };
     // Two colliders in contact, the one created first as `a`.
     struct Touch {
@@ -172,7 +185,8 @@ private:
 
     Participant Describe(const btCollisionObject& object) const;
     // Whether a query with `mask` (and triggers or not) looks at `object`.
-    bool Queryable(const btCollisionObject* object, LayerMask mask, bool triggers) const;
+    bool Queryable(const btCollisionObject* object, LayerMask mask, bool triggers,
+                   const SceneObject* ignore = nullptr) const;
     bool ShouldPair(const Participant& a, const Participant& b) const;
     static Collider* Resolve(const btCollisionObject& object, int childIndex);
     bool PrepareQuery(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

@@ -31,6 +31,7 @@ RigidBody::RigidBody(const RigidBody& other)
       drag(other.drag),
       angularDrag(other.angularDrag),
       constraints(other.constraints),
+      reportStaticContacts(other.reportStaticContacts),
       mass_(other.mass_),
       useGravity_(other.useGravity_),
       kinematic_(other.kinematic_),
@@ -38,7 +39,8 @@ RigidBody::RigidBody(const RigidBody& other)
       angularDrag_(other.angularDrag_),
       constraints_(other.constraints_),
       velocity_(other.Velocity()),
-      angularVelocity_(other.AngularVelocity()) {}
+      angularVelocity_(other.AngularVelocity()),
+      reportStaticContacts_(other.reportStaticContacts_) {}
 
 RigidBody::~RigidBody() {
     // Safety net only: the engine's disable and destroy hooks come first.
@@ -155,8 +157,10 @@ void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
         Log::Warning("rigid body" + Where(*this) + ": force is not a finite vector; ignored");
         return;
     }
-    if (kinematic_)
+    if (kinematic_) {
+        Gather(force, mode);
         return;
+    }
     if (!body_) {
         if (mode == ForceMode::Impulse)
             velocity_ += force / mass_;
@@ -181,12 +185,50 @@ void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
     }
 }
 
+void RigidBody::Gather(const glm::vec3& force, ForceMode mode) {
+    const float step = static_cast<float>(GetEngine().Clock().fixedDelta);
+    switch (mode) {
+        case ForceMode::Force:
+            gatheredPush_ += force * step / mass_;
+            break;
+        case ForceMode::Acceleration:
+            gatheredPush_ += force * step;
+            break;
+        case ForceMode::Impulse:
+            gatheredPush_ += force / mass_;
+            break;
+        case ForceMode::VelocityChange:
+            gatheredPush_ += force;
+            break;
+    }
+}
+
+glm::vec3 RigidBody::TakeGatheredPush() {
+    const glm::vec3 push = gatheredPush_;
+    gatheredPush_ = glm::vec3(0.0f);
+    return push;
+}
+
+void RigidBody::SetReportsStaticContacts(bool report) {
+    reportStaticContacts = report;
+    if (reportStaticContacts_ == report)
+        return;
+    reportStaticContacts_ = report;
+    // Which pairs exist changes: the body leaves and comes back so that
+    // every pair is looked at again.
+    if (PhysicsWorld* world = world_) {
+        world->Detach(*this);
+        world->Attach(*this);
+    }
+}
+
 void RigidBody::OnCreate() {
     SetMass(mass);
     SetUseGravity(useGravity);
     SetKinematic(isKinematic);
     SetDrag(drag);
     SetAngularDrag(angularDrag);
+    SetReportsStaticContacts(reportStaticContacts);
     BodyConstraints combined = BodyConstraints::None;
     for (BodyConstraints flag : constraints)
         combined = combined | flag;
@@ -230,6 +272,7 @@ KAV_REGISTER(RigidBody, "RigidBody",
                  .Field("drag", &RigidBody::drag)
                  .Field("angularDrag", &RigidBody::angularDrag)
                  .Field("constraints", &RigidBody::constraints)
+                 .Field("reportStaticContacts", &RigidBody::reportStaticContacts)
                  .Operation("SetMass", &RigidBody::SetMass)
                  .Operation("SetUseGravity", &RigidBody::SetUseGravity)
                  .Operation("SetKinematic", &RigidBody::SetKinematic));

@@ -67,6 +67,7 @@ public:
     float drag = 0.0f;
     float angularDrag = 0.05f;
     std::vector<BodyConstraints> constraints;
+    bool reportStaticContacts = false;
 
     RigidBody();
     // A copy takes the authored fields and the velocity only.
@@ -98,9 +99,23 @@ public:
 
     // Pushes the body through its centre. Continuous modes act on the next
     // physics step only, so call them from OnPhysicsStep to push steadily.
-    // Kinematic bodies ignore forces; a body out of the world takes the
-    // immediate modes into its kept velocity and drops the continuous ones.
+    // A body out of the world takes the immediate modes into its kept
+    // velocity and drops the continuous ones. Forces do not move a kinematic
+    // body; it gathers them instead (see TakeGatheredPush).
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+
+    // What forces asked of a kinematic body since the last call, as a change
+    // of velocity in metres per second (a continuous force counts for one
+    // fixed step), and clears it. The code that moves the body - a character
+    // controller - reads it, so a conveyor pushes a character as it pushes a
+    // crate.
+    glm::vec3 TakeGatheredPush();
+
+    // Whether this body, while kinematic, hears contacts with static
+    // colliders and other kinematic bodies (normally only dynamic bodies
+    // make contacts). A character needs it to stand on things that push.
+    bool ReportsStaticContacts() const { return reportStaticContacts_; }
+    void SetReportsStaticContacts(bool report);
 
     bool InWorld() const { return world_ != nullptr; }
 
@@ -112,6 +127,8 @@ public:
 private:
     friend class PhysicsWorld;
 
+    void Gather(const glm::vec3& force, ForceMode mode);
+
     // Authored.
     float mass_ = 1.0f;
     bool useGravity_ = true;
@@ -121,6 +138,8 @@ private:
     BodyConstraints constraints_ = BodyConstraints::None;
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};
+    bool reportStaticContacts_ = false;
+    glm::vec3 gatheredPush_{0.0f};
 
     // Kept by the world while the body is in it.
     PhysicsWorld* world_ = nullptr;
