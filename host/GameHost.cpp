@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "ad_frame/ADLimit.h"
@@ -92,12 +93,31 @@ bool GameHost::StartUp() {
     platform_ = std::make_unique<DesktopPlatform>(*engine_, *delivery_, options_.settings);
     if (!LoadSceneManifest())
         return false;
+    if (!options_.sceneFile.empty())
+        return StartInSceneFile();
     if (!engine_->Scenes().Manifest().ByIndex(options_.scene)) {
         Log::Error("start-up: the scene manifest has no build index " +
                    std::to_string(options_.scene));
         return false;
     }
     return engine_->Scenes().LoadNow(options_.scene);
+}
+
+bool GameHost::StartInSceneFile() {
+    // The file joins the manifest under a build index of its own, after the
+    // game's, so the scene manager loads it like any other.
+    std::string file = options_.sceneFile;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        file = options_.assetsDir + "/" + options_.sceneFile;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        Log::Error("start-up: no scene file " + options_.sceneFile);
+        return false;
+    }
+    auto& manifest = engine_->Scenes().Manifest();
+    const int index = manifest.Entries().empty() ? 0 : manifest.Entries().back().buildIndex + 1;
+    manifest.Add({index, std::filesystem::path(file).stem().string(), file, {}});
+    return engine_->Scenes().LoadNow(index);
 }
 
 int GameHost::Run() {

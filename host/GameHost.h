@@ -45,6 +45,7 @@ private:
     // Runs the script up to its next wait; false when the run should end.
     bool RunScriptStep(ScriptDriver& script);
     bool LoadSceneManifest();
+    bool StartInSceneFile();
 
     HostOptions options_;
     engine::ConsoleLogSink console_;

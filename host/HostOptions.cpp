@@ -19,6 +19,8 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--scene", scene, "Start at this build index instead of 0")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--scene-file", sceneFile,
+                   "Start in this scene data file (a path, or a name in the assets folder)");
     app.add_option("--data-dir", dataDir,
                    "Folder of the preferences store (default $XDG_DATA_HOME/kav-game)");
     app.add_option("--log-file", logFile, "Also write the log to this file");

@@ -14,6 +14,10 @@ struct HostOptions {
     std::optional<double> seconds;  // simulated seconds, then quit
     double frameTime = 1.0 / 60.0;
     int scene = 0;
+    // --scene-file FILE: start in this scene data file (a path, or a name in
+    // the assets folder) rather than at a build index; for scenes outside the
+    // build list, such as test scenes.
+    std::string sceneFile;
     std::string dataDir;
     std::string logFile;
     std::optional<engine::DateTime> clock;

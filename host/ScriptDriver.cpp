@@ -139,6 +139,20 @@ bool ScriptDriver::ParsePoint(const std::string& text, glm::vec2& out) const {
     return true;
 }
 
+bool ScriptDriver::ParsePosition(const std::string& text, glm::vec3& out) const {
+    const auto first = text.find(',');
+    const auto second = first == std::string::npos ? first : text.find(',', first + 1);
+    if (second == std::string::npos)
+        return false;
+    double x = 0, y = 0, z = 0;
+    if (!ParseDouble(text.substr(0, first), x) ||
+        !ParseDouble(text.substr(first + 1, second - first - 1), y) ||
+        !ParseDouble(text.substr(second + 1), z))
+        return false;
+    out = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    return true;
+}
+
 bool ScriptDriver::PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
                            std::string& reason) const {
     engine::SceneObject* object = engine.FindPath(path, true);
@@ -182,11 +196,22 @@ void ScriptDriver::QueueDrag(glm::vec2 from, glm::vec2 to) {
 }
 
 void ScriptDriver::FeedPointerStep(const PointerStep& step) {
+    // As the window's mouse does: finger 0, mouse button 0, and the movement
+    // on the mouse axes.
     engine::InputState& feed = engine::Input::Feed();
+    if (step.kind != PointerStep::Kind::Down) {
+        const glm::vec2 moved = step.at - pointerAt_;
+        if (moved.x != 0.0f)
+            feed.SetAxis("Mouse X", moved.x * engine::InputState::kMouseAxisPerPixel);
+        if (moved.y != 0.0f)
+            feed.SetAxis("Mouse Y", moved.y * engine::InputState::kMouseAxisPerPixel);
+    }
+    pointerAt_ = step.at;
     feed.SetMousePosition(step.at);
     switch (step.kind) {
         case PointerStep::Kind::Down:
             feed.SetTouch(0, step.at);
+            feed.SetMouseButton(0, true);
             break;
         case PointerStep::Kind::Move:
             feed.SetTouch(0, step.at);
@@ -194,8 +219,25 @@ void ScriptDriver::FeedPointerStep(const PointerStep& step) {
         case PointerStep::Kind::Up:
             feed.SetTouch(0, step.at);
             feed.ReleaseTouch(0);
+            feed.SetMouseButton(0, false);
             break;
     }
+}
+
+void ScriptDriver::FeedKey(const std::string& name, bool down) {
+    engine::Input::Feed().SetKey(name, down);
+    // Through the window's key mapping too, so that scripted keys drive the
+    // sticks and the character's actions as the keyboard does. The key's
+    // own name is fed above already.
+    const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
+    if (scancode == SDL_SCANCODE_UNKNOWN)
+        return;
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDLK_UNKNOWN;
+    keys_.Feed(event, engine::Input::Feed());
 }
 
 bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine) {
@@ -269,7 +311,7 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
             return false;
         if (args[1] != "down" && args[1] != "up")
             return Fail(command, "key state must be down or up");
-        engine::Input::Feed().SetKey(args[0], args[1] == "down");
+        FeedKey(args[0], args[1] == "down");
         waitFrames_ = 1;
         return true;
     }
@@ -318,6 +360,23 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         const bool expected = args[1] == "true";
         if (object->ActiveInHierarchy() != expected)
             return Fail(command, "\"" + args[0] + "\" is " + (expected ? "not active" : "active"));
+        return true;
+    }
+    if (verb == "expect-position") {
+        if (!need(3))
+            return false;
+        engine::SceneObject* object = engine.FindPath(args[0], true);
+        if (!object)
+            return Fail(command, "no object at \"" + args[0] + "\"");
+        double tolerance = 0.0;
+        glm::vec3 expected(0.0f);
+        if (!ParsePosition(args[1], expected) || !ParseDouble(args[2], tolerance) ||
+            !(tolerance >= 0.0))
+            return Fail(command, "expected \"expect-position PATH X,Y,Z TOLERANCE\"");
+        const glm::vec3 at = object->Position();
+        if (glm::length(at - expected) > tolerance)
+            return Fail(command, "\"" + args[0] + "\" is at " + std::to_string(at.x) + "," +
+                                     std::to_string(at.y) + "," + std::to_string(at.z));
         return true;
     }
     if (verb == "expect-text") {

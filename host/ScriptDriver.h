@@ -6,9 +6,11 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/CaptureLogSink.h"
 #include "host/ScriptCommand.h"
+#include "host/SdlInputMapper.h"
 
 namespace engine {
 class Engine;
@@ -59,6 +61,7 @@ private:
     bool Execute(const ScriptCommand& command, engine::Engine& engine);
     bool Fail(const ScriptCommand& command, const std::string& reason);
     bool ParsePoint(const std::string& text, glm::vec2& out) const;
+    bool ParsePosition(const std::string& text, glm::vec3& out) const;
     // The screen point at the centre of what a path names (UI element or
     // world object); false with `reason` set when it cannot be pointed at.
     bool PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
@@ -66,6 +69,7 @@ private:
     void QueueClick(glm::vec2 at);
     void QueueDrag(glm::vec2 from, glm::vec2 to);
     void FeedPointerStep(const PointerStep& step);
+    void FeedKey(const std::string& name, bool down);
 
     std::string fileName_;
     std::vector<ScriptCommand> commands_;
@@ -81,6 +85,9 @@ private:
     std::optional<double> waitRealUntil_;
     int waitFrames_ = 0;
     std::vector<PointerStep> pointerSteps_;
+    glm::vec2 pointerAt_{0.0f};
+    // Scripted keys go through the window's mapping (sticks, actions).
+    SdlInputMapper keys_;
     std::size_t pointerNext_ = 0;
 };
 

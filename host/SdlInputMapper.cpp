@@ -1,5 +1,8 @@
 #include "host/SdlInputMapper.h"
 
+#include <string_view>
+
+#include "engine/character/CharacterInput.h"
 #include "engine/input/InputState.h"
 
 namespace KAV::Host {
@@ -50,6 +53,7 @@ void SdlInputMapper::FeedKey(const SDL_KeyboardEvent& key, engine::InputState& i
     const char* name = SDL_GetKeyName(key.keysym.sym);
     if (name != nullptr && name[0] != '\0')
         input.SetKey(name, down);
+    FeedAction(key, down, input);
 
     static constexpr StickKey kStickKeys[] = {
         {SDL_SCANCODE_A, kLeft, kLetterKey},  {SDL_SCANCODE_LEFT, kLeft, kArrowKey},
@@ -65,6 +69,37 @@ void SdlInputMapper::FeedKey(const SDL_KeyboardEvent& key, engine::InputState& i
         else
             held_[stick.direction] &= ~stick.bit;
         FeedSticks(input);
+        return;
+    }
+}
+
+void SdlInputMapper::FeedAction(const SDL_KeyboardEvent& key, bool down,
+                                engine::InputState& input) {
+    // By key position, like the sticks.
+    struct ActionKey {
+        SDL_Scancode scancode;
+        const char* action;
+        unsigned bit;
+    };
+    static constexpr ActionKey kActionKeys[] = {
+        {SDL_SCANCODE_LSHIFT, engine::CharacterInput::kSprintKey, 1u << 0},
+        {SDL_SCANCODE_RSHIFT, engine::CharacterInput::kSprintKey, 1u << 1},
+        {SDL_SCANCODE_C, engine::CharacterInput::kCrouchKey, 1u << 2},
+        {SDL_SCANCODE_SPACE, engine::CharacterInput::kJumpKey, 1u << 3},
+        {SDL_SCANCODE_R, engine::CharacterInput::kRollKey, 1u << 4},
+    };
+    for (const ActionKey& action : kActionKeys) {
+        if (action.scancode != key.keysym.scancode)
+            continue;
+        if (down)
+            actionsHeld_ |= action.bit;
+        else
+            actionsHeld_ &= ~action.bit;
+        bool held = false;
+        for (const ActionKey& other : kActionKeys)
+            if (std::string_view(other.action) == action.action)
+                held = held || (actionsHeld_ & other.bit) != 0;
+        input.SetKey(action.action, held);
         return;
     }
 }
@@ -127,6 +162,7 @@ void SdlInputMapper::FeedMotion(const SDL_MouseMotionEvent& motion, engine::Inpu
 void SdlInputMapper::ReleaseAll(engine::InputState& input) {
     input.ReleaseAll();
     fingerDown_ = false;
+    actionsHeld_ = 0;
     for (unsigned& held : held_)
         held = 0;
 }

@@ -18,6 +18,8 @@ namespace KAV::Host {
 //   - keys are fed under SDL's key names ("Space", "W", "Left Shift",
 //     "Escape", "Up", ...), and WASD and the arrow keys also drive the
 //     "Horizontal" / "Vertical" sticks;
+//   - the character's actions are fed as keys of their own: either Shift is
+//     "Sprint", C "Crouch", Space "Jump", R "Roll" (Escape stays the game's);
 //   - losing focus releases everything, so no key sticks down while the
 //     player is in another window.
 class SdlInputMapper {
@@ -39,12 +41,16 @@ private:
     void FeedButton(const SDL_MouseButtonEvent& button, engine::InputState& input);
     void FeedMotion(const SDL_MouseMotionEvent& motion, engine::InputState& input);
     void FeedSticks(engine::InputState& input) const;
+    void FeedAction(const SDL_KeyboardEvent& key, bool down, engine::InputState& input);
     void ReleaseAll(engine::InputState& input);
 
     Letterbox letterbox_;
     bool fingerDown_ = false;
     // Two keys per direction (a letter and an arrow): a bit each.
     unsigned held_[kDirections] = {};
+    // The action keys held, a bit each, so that two keys of one action (the
+    // two Shifts) release it only when both are up.
+    unsigned actionsHeld_ = 0;
 };
 
 }  // namespace KAV::Host

@@ -469,6 +469,9 @@ void CharacterController::Teleport(const glm::vec3& feet) {
 // The frame.
 
 void CharacterController::OnUpdate() {
+    // Readers may be swapped at run time (a game's for the desktop's).
+    if (!inputComponent_)
+        inputComponent_ = GetComponent<CharacterInput>();
     // The input step first, so this frame's readers move this frame.
     if (CharacterInput* input = inputComponent_.Get())
         input->InputStep();

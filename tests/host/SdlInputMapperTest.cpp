@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/input/InputState.h"
 
 namespace KAV::Host {
@@ -211,6 +213,57 @@ TEST_F(SdlInputMapperTest, ButtonsTheGameDoesNotKnowAreIgnored) {
     NextFrame();
     EXPECT_TRUE(input.Touches().empty());
     EXPECT_FALSE(input.MouseButton(0));
+}
+
+struct ActionKeyCase {
+    const char* name;
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    const char* action;
+};
+
+class SdlInputMapperActions : public SdlInputMapperTest,
+                              public ::testing::WithParamInterface<ActionKeyCase> {};
+
+TEST_P(SdlInputMapperActions, AKeyHoldsItsCharacterAction) {
+    const ActionKeyCase& c = GetParam();
+    Key(c.key, c.scancode, true);
+    NextFrame();
+    EXPECT_TRUE(input.KeyDown(c.action));
+    EXPECT_TRUE(input.Key(c.action));
+    Key(c.key, c.scancode, false);
+    NextFrame();
+    EXPECT_FALSE(input.Key(c.action));
+    EXPECT_TRUE(input.KeyUp(c.action));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SdlInputMapperActions,
+    ::testing::Values(ActionKeyCase{"LeftShiftSprints", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, "Sprint"},
+                      ActionKeyCase{"RightShiftSprints", SDLK_RSHIFT, SDL_SCANCODE_RSHIFT,
+                                    "Sprint"},
+                      ActionKeyCase{"CCrouches", SDLK_c, SDL_SCANCODE_C, "Crouch"},
+                      ActionKeyCase{"SpaceJumps", SDLK_SPACE, SDL_SCANCODE_SPACE, "Jump"},
+                      ActionKeyCase{"RRolls", SDLK_r, SDL_SCANCODE_R, "Roll"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SdlInputMapperTest, SprintLastsWhileEitherShiftIsHeld) {
+    Key(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, true);
+    Key(SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, true);
+    Key(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, false);
+    NextFrame();
+    EXPECT_TRUE(input.Key("Sprint"));
+    Key(SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, false);
+    NextFrame();
+    EXPECT_FALSE(input.Key("Sprint"));
+}
+
+TEST_F(SdlInputMapperTest, EscapeIsNoCharacterAction) {
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    NextFrame();
+    EXPECT_TRUE(input.Key("Escape"));
+    for (const char* action : {"Sprint", "Crouch", "Jump", "Roll", "Strafe"})
+        EXPECT_FALSE(input.Key(action)) << action;
 }
 
 }  // namespace

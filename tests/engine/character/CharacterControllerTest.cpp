@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -232,10 +233,12 @@ const Course kCourses[] = {
      false,
      2.0,
      [](CharacterCourse& t) {
-         // A quarter turn a second: after the settling and two seconds the
-         // character has gone round about 202 degrees, keeping its radius.
-         EXPECT_NEAR(glm::length(glm::vec2(t.Feet().x, t.Feet().z)), 1.0f, 0.05f);
-         EXPECT_LT(t.Feet().x, -0.8f);
+         // A quarter turn a second for the half second of settling and the
+         // two of the run: 225 degrees round, at the same radius.
+         const float turned = glm::radians(90.0f * 2.5f);
+         EXPECT_NEAR(t.Feet().x, std::cos(turned), 0.06f);
+         EXPECT_NEAR(t.Feet().z, -std::sin(turned), 0.06f);
+         EXPECT_NEAR(t.Feet().y, 0.5f, 0.02f);
      }},
     {"IsPushedByAConveyor",
      [](CharacterCourse& t) {

@@ -12,7 +12,9 @@
 #include "engine/character/CharacterController.h"
 #include "engine/character/CharacterInput.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ContactListener.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -125,7 +127,7 @@ public:
     }
 
     // Lets the character settle on the ground before a case starts.
-    void Settle() { te.StepFor(0.25); }
+    void Settle() { te.StepFor(0.5); }
 
     glm::vec3 Feet() const { return hero->Position(); }
 
