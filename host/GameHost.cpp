@@ -155,8 +155,9 @@ int GameHost::Run() {
         });
     }
     if (script && window_) {
-        script->SetScreenshotWriter(
-            [this](const std::string& file) { return screenshots_.Write(*engine_, file); });
+        script->SetScreenshotWriter([this](const std::string& file) {
+            return screenshots_.Write(*engine_, file, overlay_);
+        });
     }
     // Headless runs go as fast as the machine allows on simulated time; a
     // player's run keeps to the wall clock: with a window each frame is as
@@ -227,6 +228,7 @@ void GameHost::PresentWindow() {
     const auto& native = platform_->NativeOnShow();
     const auto& video = platform_->VideoOnShow();
     if (!banner && !native && !video) {
+        overlay_.clear();
         window_->Present();
         return;
     }

@@ -50,10 +50,12 @@ bool ScreenshotWriter::Prepare() {
     return true;
 }
 
-bool ScreenshotWriter::Write(const engine::Engine& engine, const std::string& path) {
+bool ScreenshotWriter::Write(const engine::Engine& engine, const std::string& path,
+                             std::span<const engine::UIDrawItem> overlay) {
     if (!Prepare())
         return false;
     drawer_->DrawFrame(engine);
+    drawer_->DrawOver(overlay);
     return Save(path);
 }
 

@@ -31,9 +31,11 @@ public:
     ScreenshotWriter(const ScreenshotWriter&) = delete;
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
-    // The draw lists of the engine's last frame to `path`. False, with an
-    // error line, when the picture cannot be drawn or written.
-    bool Write(const engine::Engine& engine, const std::string& path);
+    // The draw lists of the engine's last frame, and the host's `overlay`
+    // over them (the ads and the video the window shows), to `path`. False,
+    // with an error line, when the picture cannot be drawn or written.
+    bool Write(const engine::Engine& engine, const std::string& path,
+               std::span<const engine::UIDrawItem> overlay = {});
     // The given lists to `path`.
     bool Write(std::span<const engine::SpriteDraw> sprites, engine::Color background,
                std::span<const engine::UIDrawItem> ui, const std::string& path);
