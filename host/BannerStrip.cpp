@@ -46,7 +46,7 @@ const std::array<engine::UIDrawItem, 4>& BannerStrip::Items(int iMsgId) {
     const engine::ScreenRect strip = Rect();
     const float w = strip.max.x;
     items_ = {
-        Box(strip.min, strip.max, {0.97f, 0.95f, 0.88f, 0.97f}),
+        Box(strip.min, strip.max, {0.97f, 0.95f, 0.88f, 1.0f}),
         Box({30.0f, 45.0f}, {130.0f, 105.0f}, {0.9f, 0.35f, 0.2f, 1.0f}),
         Label({30.0f, 45.0f}, {130.0f, 105.0f}, "广告", 36, engine::Color::White()),
         Label({160.0f, 0.0f}, {w - 30.0f, kHeight},

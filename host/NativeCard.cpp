@@ -68,7 +68,7 @@ const std::array<engine::UIDrawItem, 7>& NativeCard::Items(int iMsgId, ADFrame::
     const glm::vec2 pictureMax{card.max.x - 60.0f, card.max.y - 130.0f};
     const engine::Color ink{0.15f, 0.15f, 0.2f, 1.0f};
     items_ = {
-        Box(card.min, card.max, {0.98f, 0.98f, 0.97f, 0.98f}),
+        Box(card.min, card.max, {0.98f, 0.98f, 0.97f, 1.0f}),
         Label({card.min.x, card.max.y - 120.0f}, {close.min.x, card.max.y},
               std::string(KindText(kind)), 44, ink),
         Box(pictureMin, pictureMax, {0.35f, 0.6f, 0.85f, 1.0f}),
