@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/BoundEvent.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerDownHandler.h"
+#include "engine/ui/PointerUpHandler.h"
+
+namespace KAV {
+
+// An on-screen button that reports being pressed and let go (a click is not
+// enough for a button held down), the way the touch controls' buttons drive
+// the virtual buttons of InputSimulation. Keys named in `keys` press it
+// too, so a desktop player's Space presses the jump button the screen shows.
+class VirtualButton : public engine::Component,
+                      public engine::PointerDownHandler,
+                      public engine::PointerUpHandler {
+public:
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+
+    void OnPointerDown(const engine::PointerEvent& event) override;
+    void OnPointerUp(const engine::PointerEvent& event) override;
+
+    void Press();
+    void Release();
+    bool IsPressed() const { return pointerDown_ || keysDown_ > 0; }
+
+    engine::BoundEvent onPointerDown;
+    engine::BoundEvent onPointerUp;
+    // Key names as the keyboard reports them ("Space", "Left Shift", "C").
+    std::vector<std::string> keys;
+    // Tinted while pressed; its own colour otherwise.
+    engine::Ref<engine::Graphic> targetGraphic;
+    engine::Color pressedColor{0.75f, 0.75f, 0.75f, 1.0f};
+
+private:
+    void ShowPressed(bool pressed);
+
+    engine::Color normalColor_{};
+    bool pointerDown_ = false;
+    int keysDown_ = 0;
+};
+
+}  // namespace KAV
