@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "collect_run/InputMode.h"
+#include "collect_run/TouchInputMode.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
 #include "engine/input/Input.h"

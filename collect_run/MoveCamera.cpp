@@ -1,6 +1,6 @@
 #include "collect_run/MoveCamera.h"
 
-#include "collect_run/InputMode.h"
+#include "collect_run/TouchInputMode.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
 #include "engine/input/Input.h"

@@ -17,6 +17,8 @@
 #include "engine/core/Time.h"
 #include "engine/data/Registration.h"
 #include "engine/ui/UIRect.h"
+#include "shell/UIManager.h"
+#include "shell/screens/End_UI.h"
 
 namespace KAV {
 
@@ -264,7 +266,12 @@ void ParameterManager::EndGame(bool won) {
 }
 
 void ParameterManager::ShowEndScreen() {
-    Log::Info("ParameterManager: the game is over; \"End_UI\" is asked for");
+    UIManager* screens = UIManager::Instance();
+    if (!screens) {
+        Log::Error("ParameterManager: no screen manager (UIManager) to show \"End_UI\"");
+        return;
+    }
+    screens->ShowUI<End_UI>("End_UI");
 }
 
 void ParameterManager::ShowCountdown() {
