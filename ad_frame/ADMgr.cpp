@@ -14,6 +14,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registration.h"
+#include "shell/HUDMessage.h"
+#include "shell/HUDMgr.h"
 
 namespace KAV::ADFrame {
 
@@ -227,7 +229,14 @@ bool ADMgr::CanShowTreasure() {
 }
 
 void ADMgr::ShowEyeCareDialog() {
-    Log::Info("护眼提示");
+    HUDMessage message;
+    message.Title = "护眼提示";
+    message.Content = "我们已把窗外的世界遗忘得太久了\n看看窗外的绿叶吧";
+    message.BtnShow = true;
+    message.ConfirmText = "我知道了";
+    message.CancelText = "待会就看";
+    message.Scale = KAV::Scale::Big;
+    HUDMgr::ShowHUD(message);
 }
 
 void ADMgr::ResetStatics() {

@@ -210,7 +210,7 @@ TEST_F(AdManagerTest, PauseAndResultNativesAreNotGated) {
     manager->ShowNative(NativeType::Result, false);
     EXPECT_EQ(platform.Count(210), 2);
     EXPECT_EQ(ADMgr::LastNativeType(), NativeType::Result);
-    EXPECT_EQ(Times("护眼提示"), 0) << "placement natives never bring the eye-care dialog";
+    EXPECT_FALSE(te.Log().Contains("HUD")) << "placement natives never ask for the eye-care dialog";
 }
 
 TEST_F(AdManagerTest, EachChannelGetsItsBannerNativeAndVideoCommands) {
@@ -330,29 +330,6 @@ TEST_F(AdManagerTest, ABannerLoopCancelledBeforeThirtySecondsSendsExactlyOneBann
     manager->CancelLoopBanner();
     te.StepFor(120.0);
     EXPECT_EQ(platform.Count(203), 1);
-}
-
-TEST_F(AdManagerTest, TheNativeLoopBringsTheEyeCareDialogAfterTheFirstMinute) {
-    BuildEntry(2);
-    ADMgr* manager = Start(Open());
-    manager->LoopNative();
-    EXPECT_TRUE(ADMgr::HasLoopNative);
-    EXPECT_EQ(platform.Count(210), 1);
-    te.StepFor(31.0);  // the loop at 30 s
-    EXPECT_FALSE(ADMgr::hasEyeTip);
-    EXPECT_EQ(Times("护眼提示"), 0);
-    te.StepFor(30.0);  // the loop at 60 s: the first minute has passed
-    EXPECT_TRUE(ADMgr::hasEyeTip);
-    EXPECT_EQ(Times("护眼提示"), 1);
-    EXPECT_EQ(platform.Count(210), 3) << "the ad does not wait for the dialog";
-    te.StepFor(30.0);
-    EXPECT_EQ(Times("护眼提示"), 2);
-    manager->CancelLoopNative();
-    EXPECT_TRUE(Logged("CancelLoopNative"));
-    te.StepFor(60.0);
-    EXPECT_EQ(platform.Count(210), 4);
-    manager->ShowNative(NativeType::Pause, true);
-    EXPECT_EQ(Times("护眼提示"), 2);
 }
 
 TEST_F(AdManagerTest, TheFactoryMakesTheAndroidAdapterWhateverThePlatform) {

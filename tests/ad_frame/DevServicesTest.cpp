@@ -64,8 +64,7 @@ TEST_F(DevServicesTest, TheSwitchBodyItAnswersDrivesDorvan) {
     EXPECT_EQ(DorvanADLimit::getGGType, 0);
     EXPECT_FALSE(gate->CanShowBanner());
     ASSERT_EQ(Lines().size(), 1u);
-    EXPECT_EQ(Lines()[0],
-              "GET /api/index/params?canshu=c1&pkm=com.kav.test&url=new&yys=yd -> 200");
+    EXPECT_EQ(Lines()[0], "GET /api/index/params?canshu=c1&pkm=com.kav.test&url=new&yys=yd -> 200");
 }
 
 TEST_F(DevServicesTest, AnEndpointStatusOfFiveHundredLeavesTheValues) {
