@@ -18,6 +18,7 @@
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 #include "host/EngineModules.h"
+#include "shell/ShellTemplates.h"
 
 namespace KAV::Host {
 
@@ -55,6 +56,7 @@ int AssetCheck::Run() {
         engine::DataLayer::Install(engine);
         CheckScenes();
         CheckResources();
+        CheckFixedTemplates();
         engine::Resources::Clear();
     }
     Log::RemoveSink(&counter);
@@ -131,6 +133,74 @@ void AssetCheck::CheckResourceFile(const fs::path& file, const std::string& reso
     Log::Info(
         file.string() +
         ": not a template (no \"root\") nor a data asset of a registered type; not checked here");
+}
+
+namespace {
+
+bool PlacesComponent(const nlohmann::json& object, std::string_view type) {
+    if (!object.is_object())
+        return false;
+    for (const nlohmann::json& c : object.value("components", nlohmann::json::array()))
+        if (c.is_object() && c.value("type", "") == type)
+            return true;
+    for (const nlohmann::json& child : object.value("children", nlohmann::json::array()))
+        if (PlacesComponent(child, type))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Some scene carries the screen manager: the game then opens the shell's
+// templates by their fixed paths.
+bool AssetCheck::ScenesCarryTheShell() const {
+    engine::FaultList faults;
+    std::vector<engine::SceneEntry> scenes;
+    if (!engine::SceneManifestFile::Read(assetsDir_ + "/scenes.json", assetsDir_, scenes, faults))
+        return false;
+    for (const engine::SceneEntry& scene : scenes) {
+        const std::optional<nlohmann::json> document = engine::JsonFile::Read(scene.file, faults);
+        if (!document || !document->is_object())
+            continue;
+        for (const nlohmann::json& root : document->value("objects", nlohmann::json::array()))
+            if (PlacesComponent(root, "UIManager"))
+                return true;
+    }
+    return false;
+}
+
+// The templates the code opens by a fixed path are faults when missing, or
+// when their root lacks the component the code takes from it: no data file
+// names them, so nothing else would notice before a player opens the screen.
+void AssetCheck::CheckFixedTemplates() {
+    if (!ScenesCarryTheShell())
+        return;
+    const fs::path root = assetsDir_ + "/Resources";
+    for (const ShellTemplates::Entry& entry : ShellTemplates::kFixed) {
+        const std::string path(entry.path);
+        const fs::path file = root / (path + ".json");
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            Log::Error("check-assets: the template \"" + path +
+                       "\" that the game opens is missing (" + file.string() + ")");
+            continue;
+        }
+        if (entry.rootType.empty())
+            continue;
+        engine::FaultList faults;
+        const std::optional<nlohmann::json> document =
+            engine::JsonFile::Read(file.string(), faults);
+        if (!document || !document->is_object() || !document->contains("root"))
+            continue;  // reported with the other resources
+        bool carries = false;
+        const nlohmann::json& top = (*document)["root"];
+        if (top.is_object())
+            for (const nlohmann::json& c : top.value("components", nlohmann::json::array()))
+                carries = carries || (c.is_object() && c.value("type", "") == entry.rootType);
+        if (!carries)
+            Log::Error("check-assets: the root of the template \"" + path + "\" has no " +
+                       std::string(entry.rootType) + " component");
+    }
 }
 
 }  // namespace KAV::Host

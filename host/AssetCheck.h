@@ -20,6 +20,8 @@ private:
     void CheckScenes();
     void CheckResources();
     void CheckResourceFile(const std::filesystem::path& file, const std::string& resourcePath);
+    bool ScenesCarryTheShell() const;
+    void CheckFixedTemplates();
 
     std::string assetsDir_;
     int files_ = 0;

@@ -20,6 +20,15 @@ void SceneTrigger::OnStart() {
     StartTask(FadeIn());
 }
 
+// Switching this object off (the menu hiding the button that started the
+// switch) ends the switch task; a load it holds would then never take over,
+// so it is let go on to the new scene as soon as that is ready.
+void SceneTrigger::OnDisable() {
+    if (load_ && !load_->IsDone())
+        load_->allowSceneActivation = true;
+    load_.reset();
+}
+
 engine::Task SceneTrigger::FadeIn() {
     if (animator)
         animator->Play("FadeIn");
@@ -89,6 +98,7 @@ engine::Task SceneTrigger::LoadScene(int targetSceneIndex) {
         co_return;
     }
     load->allowSceneActivation = false;
+    load_ = load;
     while (!load->IsDone()) {
         if (!load->allowSceneActivation && load->Progress() >= kActivationProgress) {
             co_await engine::WaitSeconds(kActivationWait);

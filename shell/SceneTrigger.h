@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Task.h"
+#include "engine/scene/SceneLoadOperation.h"
 
 namespace KAV {
 
@@ -28,6 +31,7 @@ public:
     int currentVersionIndex = 0;
 
     void OnStart() override;
+    void OnDisable() override;
 
     void GotoTargetScene(int targetSceneIndex);
     void GotoTargetSceneTwoWithVersion(int versionIndex);
@@ -42,6 +46,8 @@ private:
     engine::Task FadeIn();
     void StoreVersion(int versionIndex);
     void ShowOverlay(bool shown, const char* state);
+
+    std::shared_ptr<engine::SceneLoadOperation> load_;  // the direct switch in flight
 };
 
 }  // namespace KAV

@@ -141,6 +141,16 @@ TEST_F(SceneSwitchTest, WithoutAScreenManagerTheMenuSwitchGoesDirectly) {
     EXPECT_EQ(ActiveScene(), kMain);
 }
 
+TEST_F(SceneSwitchTest, ADirectSwitchWhoseObjectIsSwitchedOffStillTakesOver) {
+    StartMain();
+    AddTrigger(false);
+    t.Step();
+    trigger->GotoTargetSceneTwoWithVersion(1);
+    trigger->Object().SetActive(false);  // the menu holding the button hides
+    t.StepFor(0.5);
+    EXPECT_EQ(ActiveScene(), kMusicStage);
+}
+
 TEST_F(SceneSwitchTest, ASwitchToAnUnknownSceneUncoversTheSceneAgain) {
     StartMain();
     AddTrigger();
