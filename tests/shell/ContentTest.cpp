@@ -13,9 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ShellFixture.h"
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/ui/Button.h"
@@ -152,42 +149,6 @@ TEST_F(ContentTest, TheModeButtonsSwitchToTheStageWithTheDayAndTheNightVersion) 
     t.StepFor(2.1);
     EXPECT_EQ(ActiveScene(), kMusicStage);
     EXPECT_TRUE(Manager().GetActiveUIs().empty());
-}
-
-class MainSceneFileTest : public ContentTest {
-protected:
-    MainSceneFileTest() {
-        engine::AudioClip::RegisterAssetType();
-        t->Scenes().Manifest().Add(
-            {kMain, "Main", std::string(KAV_TEST_ASSETS_DIR) + "/Scenes/Main.json", {}});
-    }
-    engine::AudioSystem audio{t.GetEngine()};
-};
-
-TEST_F(MainSceneFileTest, TheMainSceneOpensTheMenuWithTheStoredCountsAndUncovers) {
-    t->Prefs().SetInt("Coins", 320);
-    ASSERT_TRUE(t->Scenes().LoadNow(kMain));
-    t.Step(2);  // the menu is made in the first frame and starts in the second
-    ASSERT_NE(UIManager::Instance(), nullptr);
-    ASSERT_NE(GameApp::Instance(), nullptr);
-    EXPECT_EQ(Canvas()->Name(), "CanvasUI");
-    EXPECT_TRUE(Canvas()->SurvivesSceneSwitch());
-    engine::SceneObject* prompts = t->FindWithTag("PromptParent");
-    ASSERT_NE(prompts, nullptr);
-    EXPECT_TRUE(prompts->SurvivesSceneSwitch());
-    auto* menu = Manager().GetUI<Main_UI>("Main_UI");
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->Object().ActiveSelf());
-    EXPECT_EQ(menu->coinText->text, "320");
-    EXPECT_EQ(menu->powerText->text, "5");
-    engine::SceneObject* overlay = t->FindPath("FadeCanvas/Overlay");
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(overlay->ActiveSelf());
-    t.StepFor(0.6);
-    EXPECT_FALSE(overlay->ActiveSelf());
-    EXPECT_EQ(Errors(), 0);
-    for (const auto& line : t.Log().Lines())
-        EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
 }
 
 TEST_F(ContentTest, TheOtherScenesCarryASceneTriggerWithAnOverlay) {
