@@ -50,6 +50,7 @@ void BM_MixVoices(benchmark::State& state) {
     for (int i = 0; i < voices; ++i)
         AddLoopingSource(engine, i);
     std::vector<float> block(kBlockFrames * 2);
+    audio.Flush();                                  // the voices reach the mixer
     audio.Mixer().Mix(block.data(), kBlockFrames);  // every voice past its start
     const std::uint64_t before = kavbench::AllocCount();
     for (auto _ : state) {
@@ -65,6 +66,7 @@ void BM_Spectrum(benchmark::State& state) {
     engine::AudioSystem audio(engine);
     engine::AudioSource* source = AddLoopingSource(engine, 0);
     std::vector<float> block(kBlockFrames * 2);
+    audio.Flush();
     for (int i = 0; i < 4; ++i)
         audio.Mixer().Mix(block.data(), kBlockFrames);
     std::array<float, 256> bins{};

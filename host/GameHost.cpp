@@ -8,6 +8,7 @@
 
 #include "ad_frame/ADLimit.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/data/DataLayer.h"
@@ -36,6 +37,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
+    if (card_ != nullptr)
+        card_->LogStats();
     window_.reset();
     platform_.reset();
     delivery_.reset();
@@ -79,9 +82,13 @@ bool GameHost::StartUp() {
     std::unique_ptr<engine::AudioDevice> device;
     if (!options_.headless) {
         window_ = DesktopWindow::Open(*engine_, WindowOptions{});
-        device = SdlAudioDevice::Open();
+        auto card = SdlAudioDevice::Open();
+        card_ = card.get();
+        device = std::move(card);
     }
+    const double reportedLatency = device ? device->ReportedLatency() : 0.0;
     modules_ = std::make_unique<EngineModules>(*engine_, std::move(device));
+    modules_->Audio().SetCueDelay(reportedLatency);
     // The phone's Java side, played by the desktop: it needs the HTTP client
     // of the modules for the remote switch fetch the entry starts.
     for (const auto& warning : options_.settings.warnings)

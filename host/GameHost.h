@@ -13,6 +13,7 @@
 #include "host/HostOptions.h"
 #include "host/NativeCard.h"
 #include "host/ScreenshotWriter.h"
+#include "host/SdlAudioDevice.h"
 #include "host/VideoOverlay.h"
 
 namespace KAV::Host {
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<engine::MessageDelivery> delivery_;
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<DesktopWindow> window_;
+    SdlAudioDevice* card_ = nullptr;  // owned by the audio system
     ScreenshotWriter screenshots_;
     VideoOverlay videoOverlay_;
     BannerStrip bannerStrip_;

@@ -9,28 +9,47 @@
 #include <SDL.h>
 
 #include "engine/audio/AudioDevice.h"
-#include "host/AudioRing.h"
 #include "host/SdlSubsystem.h"
+
+namespace engine {
+class AudioMixer;
+}
 
 namespace KAV::Host {
 
-// The sound card as the engine's audio output. The game thread mixes ahead
-// in the frame's audio phase into a lock-free ring; SDL's audio thread only
-// drains the ring into the card's buffer and never touches the mixer, so
-// voices and sources stay single-threaded. The mixer's output clock counts
-// what was mixed for the card, which keeps beat timing tied to what is
-// heard: when the game stalls and the card runs dry, the card plays silence
-// and the music picks up where it left off.
+// The sound card as the engine's audio output. SDL's audio thread calls the
+// mixer straight from the card's callback, block by block as the card asks,
+// the way real-time audio engines do: the game thread only sends voice
+// states through the mixer's lock-free queue, and the callback never locks,
+// allocates or waits. The output clock is the callback's own sample count,
+// so the beat clock follows what the card plays, and a stall of the game
+// thread is not heard at all: the voices go on sounding.
 class SdlAudioDevice : public engine::AudioDevice {
 public:
     struct Options {
-        // How far ahead of the card the ring is kept: enough to ride out a
-        // slow frame, little enough that a sound started now is heard soon.
-        double leadSeconds = 0.06;
-        // The card's own buffer, in frames (SDL may pick another size).
-        int cardBufferFrames = 1024;
-        // The most the ring ever holds; a very long frame mixes no further.
-        double ringSeconds = 0.25;
+        // The card's buffer, in frames: the callback mixes this much at a
+        // time, so it is most of the output latency.
+        int cardBufferFrames = 256;
+    };
+
+    // What the callback has seen so far (any thread may read it).
+    struct Stats {
+        std::uint64_t callbacks = 0;
+        std::uint64_t framesPlayed = 0;
+        // Callbacks that came more than two buffers after the one before:
+        // the card ran dry in between.
+        std::uint64_t late = 0;
+        // Callbacks whose mixing took longer than the sound they made: the
+        // card would run dry if that went on.
+        std::uint64_t overBudget = 0;
+        double longestMixSeconds = 0.0;
+        double longestGapSeconds = 0.0;
+        // From the game thread's hand-over of new voice states to the
+        // callback that took them.
+        std::uint64_t handOvers = 0;
+        double meanHandOverSeconds = 0.0;
+        double longestHandOverSeconds = 0.0;
+        double secondsRunning = 0.0;
     };
 
     // Opens the default sound card for float stereo at 48 kHz (or 16-bit
@@ -38,7 +57,7 @@ public:
     // sound card: the game then runs with silent output.
     static std::unique_ptr<SdlAudioDevice> Open(const Options& options);
     static std::unique_ptr<SdlAudioDevice> Open() { return Open(Options{}); }
-    // A device with no card behind it: only FillCard() drains it, which is
+    // A device with no card behind it: only FillCard() plays it, which is
     // how tests play the card's part. `cardFormat` is AUDIO_F32SYS or
     // AUDIO_S16SYS.
     static std::unique_ptr<SdlAudioDevice> Unattached(const Options& options,
@@ -48,39 +67,36 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    // Game thread: tops the ring up so it stays ahead of the card by the
-    // lead, or by the last frame's length when frames run long.
+    // Game thread: the first pump hands the mixer to the callback and starts
+    // the card; later ones notice a card that went away.
     void Pump(engine::AudioMixer& mixer, double realDelta) override;
+    // The card's buffer.
+    double ReportedLatency() const override;
 
     // Lets go of the sound card (closing it) and goes on mixing at real time
-    // into nothing, so the output clock, and the beat with it, keeps moving.
-    // Pump() does this by itself when the card goes away mid-run (unplugged
-    // headphones, a sound server restart).
+    // into nothing on the game thread, so the output clock, and the beat with
+    // it, keeps moving. Pump() does this by itself when the card goes away
+    // mid-run (unplugged headphones, a sound server restart).
     void DropCard();
     bool Silent() const { return silent_; }
 
-    // Audio thread: fills `bytes` of the card's buffer from the ring, with
-    // silence for whatever the ring lacks. Samples are clamped to -1..1.
+    // Audio thread: mixes `bytes` of the card's buffer. Samples are clamped
+    // to -1..1; odd bytes at the end are silence.
     void FillCard(Uint8* stream, int bytes);
 
     SDL_AudioFormat CardFormat() const { return cardFormat_; }
     int CardBufferFrames() const { return cardBufferFrames_; }
     bool HasCard() const { return id_ != 0; }
-    std::size_t LeadFrames() const { return leadFrames_; }
-    std::size_t RingCapacity() const { return ring_.Capacity(); }
-    // Frames mixed into the ring, taken by the card, and played as silence
-    // because the ring was empty.
-    std::uint64_t FramesMixed() const { return ring_.Written(); }
-    std::uint64_t FramesPlayed() const { return ring_.ReadTotal(); }
-    std::uint64_t FramesMissed() const { return missed_.load(std::memory_order_relaxed); }
-    std::size_t FramesAhead() const { return ring_.Buffered(); }
-    // How long a sound mixed now waits before the card plays it.
-    double LatencySeconds() const;
+    Stats GetStats() const;
+    // One info line with the figures above.
+    void LogStats() const;
 
 private:
-    SdlAudioDevice(const Options& options, SDL_AudioFormat cardFormat, int cardBufferFrames);
+    SdlAudioDevice(SDL_AudioFormat cardFormat, int cardBufferFrames);
     static void Callback(void* self, Uint8* stream, int bytes);
     void SetCard(SDL_AudioFormat format, int bufferFrames);
+    std::size_t MixShorts(Uint8* stream, std::size_t frames);
+    void Count(std::uint64_t startNs, std::uint64_t endNs, std::size_t frames, std::size_t taken);
 
     std::unique_ptr<SdlSubsystem> audio_;
     SDL_AudioDeviceID id_ = 0;
@@ -89,11 +105,22 @@ private:
     double silentCarry_ = 0.0;  // real time not yet mixed while silent, in frames
     SDL_AudioFormat cardFormat_;
     int cardBufferFrames_;
-    std::size_t leadFrames_;
-    AudioRing ring_;
-    std::vector<float> block_;    // game thread: one mixed block
+    std::atomic<engine::AudioMixer*> mixer_{nullptr};
+    std::vector<float> block_;    // game thread, while silent
     std::vector<float> scratch_;  // audio thread: floats on their way to 16 bits
-    std::atomic<std::uint64_t> missed_{0};
+    // Figures, written by the callback (and the pump's hand-over time).
+    std::atomic<std::uint64_t> handOverNs_{0};
+    std::atomic<std::uint64_t> firstNs_{0};
+    std::atomic<std::uint64_t> lastStartNs_{0};
+    std::atomic<std::uint64_t> callbacks_{0};
+    std::atomic<std::uint64_t> frames_{0};
+    std::atomic<std::uint64_t> late_{0};
+    std::atomic<std::uint64_t> overBudget_{0};
+    std::atomic<std::uint64_t> longestMixNs_{0};
+    std::atomic<std::uint64_t> longestGapNs_{0};
+    std::atomic<std::uint64_t> handOvers_{0};
+    std::atomic<std::uint64_t> handOverTotalNs_{0};
+    std::atomic<std::uint64_t> longestHandOverNs_{0};
 };
 
 }  // namespace KAV::Host

@@ -12,6 +12,7 @@ packages=(
   libtomlplusplus-dev libcpp-httplib-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  sox
 )
 
 missing=()

@@ -2,37 +2,70 @@
 
 #include <algorithm>
 
-#include "engine/audio/AudioVoice.h"
+#include "engine/audio/SoftClipper.h"
 
 namespace engine {
 
-namespace {
-// Room for the voices of a busy scene, so registering them does not
-// reallocate while the game runs.
-constexpr std::size_t kReservedVoices = 128;
-}  // namespace
-
 AudioMixer::AudioMixer() {
-    voices_.reserve(kReservedVoices);
+    freeSlots_.reserve(kMaxVoices);
+    // Handed out lowest first, so a scene's voices sum in the order they came.
+    for (std::size_t i = kMaxVoices; i > 0; --i)
+        freeSlots_.push_back(static_cast<std::uint32_t>(i - 1));
 }
 
-void AudioMixer::Mix(float* interleavedStereo, std::size_t frames) {
-    std::fill(interleavedStereo, interleavedStereo + frames * AudioFormat::kChannels, 0.0f);
-    for (AudioVoice* voice : voices_)
-        voice->MixInto(interleavedStereo, frames, outputFrame_);
+std::size_t AudioMixer::Mix(float* interleavedStereo, std::size_t frames) {
+    const std::uint64_t blockStart = outputFrame_.load(std::memory_order_relaxed);
+    std::size_t taken = 0;
+    VoiceCommandQueue::Command command;
+    while (queue_.Pop(command)) {
+        if (command.slot < kMaxVoices)
+            voices_[command.slot].Apply(command.state, blockStart);
+        ++taken;
+    }
+    const std::size_t samples = frames * AudioFormat::kChannels;
+    std::fill(interleavedStereo, interleavedStereo + samples, 0.0f);
+    // Slot order, so the float sum is the same from one run to the next.
+    for (MixVoice& voice : voices_)
+        if (voice.Active())
+            voice.MixInto(interleavedStereo, frames, blockStart);
+    SoftClipper::ApplyInPlace(interleavedStereo, samples);
     history_.PushBlock(interleavedStereo, frames, AudioFormat::kChannels, 1.0f);
-    outputFrame_ += frames;
+    Publish();
+    outputFrame_.store(blockStart + frames, std::memory_order_release);
+    return taken;
 }
 
-void AudioMixer::AddVoice(AudioVoice* voice) {
-    if (voice == nullptr || std::find(voices_.begin(), voices_.end(), voice) != voices_.end())
+void AudioMixer::Publish() {
+    shared_[back_] = history_;
+    back_ = static_cast<std::uint8_t>(
+        middle_.exchange(static_cast<std::uint8_t>(back_ | kFresh), std::memory_order_acq_rel) &
+        ~kFresh);
+}
+
+const SampleHistory& AudioMixer::History() {
+    if (middle_.load(std::memory_order_acquire) & kFresh)
+        front_ = static_cast<std::uint8_t>(middle_.exchange(front_, std::memory_order_acq_rel) &
+                                           ~kFresh);
+    return shared_[front_];
+}
+
+std::optional<std::uint32_t> AudioMixer::AddVoice() {
+    if (freeSlots_.empty())
+        return std::nullopt;
+    const std::uint32_t slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    return slot;
+}
+
+void AudioMixer::RemoveVoice(std::uint32_t slot) {
+    if (slot >= kMaxVoices ||
+        std::find(freeSlots_.begin(), freeSlots_.end(), slot) != freeSlots_.end())
         return;
-    voices_.push_back(voice);
+    freeSlots_.push_back(slot);
 }
 
-void AudioMixer::RemoveVoice(AudioVoice* voice) {
-    // Order is kept so the sum is the same float sum from one block to the next.
-    voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
+bool AudioMixer::Submit(std::uint32_t slot, const VoiceState& state) {
+    return queue_.Push(VoiceCommandQueue::Command{slot, state});
 }
 
 }  // namespace engine

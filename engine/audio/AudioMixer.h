@@ -1,55 +1,84 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/AudioFormat.h"
+#include "engine/audio/MixVoice.h"
 #include "engine/audio/SampleHistory.h"
+#include "engine/audio/VoiceCommandQueue.h"
 
 namespace engine {
 
-class AudioVoice;
-
 // Sums every voice into float stereo at 48 kHz and keeps the output clock:
-// the number of frames mixed so far. Mixing one block allocates nothing.
+// the number of frames mixed so far.
 //
-// Whoever owns the output calls Mix(). The headless device calls it from the
-// frame loop with just enough frames to keep up with real time. The desktop
-// device (SDL2) will not call it from its audio callback: the game thread
-// mixes ahead, in the audio phase, into a lock-free single-producer ring
-// buffer a few blocks deep, and the callback thread only drains that ring.
-// The mixer, the voices and the sources therefore stay on the game thread,
-// and the output clock counts what was produced for the device.
+// Two sides. The player of the output (the sound card's callback thread, or
+// the frame loop for the headless device) calls Mix(): it takes the voice
+// states waiting in a lock-free queue, mixes one block and moves the clock
+// on; it never locks, allocates or waits. The game thread hands out voice
+// slots, submits new states through the queue and reads the clock and the
+// latest output. Nothing else is shared between the two.
 class AudioMixer {
 public:
+    static constexpr std::size_t kMaxVoices = 256;
+
     AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
 
-    // Mixes the next `frames` frames into `interleavedStereo` (2 * frames
-    // floats, overwritten) and moves the output clock on by that much.
-    void Mix(float* interleavedStereo, std::size_t frames);
+    // --- the player's side --------------------------------------------------
 
-    // The output clock. A voice started "now" starts on OutputFrame(): the
-    // first frame of the next block, the same sample for every start made
-    // before that block is mixed.
-    std::uint64_t OutputFrame() const { return outputFrame_; }
+    // Takes the waiting states, then mixes the next `frames` frames into
+    // `interleavedStereo` (2 * frames floats, overwritten) through the soft
+    // clipper, and moves the output clock on by that much. Gives how many
+    // states it took.
+    std::size_t Mix(float* interleavedStereo, std::size_t frames);
+
+    // --- either side ----------------------------------------------------------
+
+    // The output clock: frames mixed so far.
+    std::uint64_t OutputFrame() const { return outputFrame_.load(std::memory_order_acquire); }
     double OutputTime() const {
-        return static_cast<double>(outputFrame_) / AudioFormat::kSampleRate;
+        return static_cast<double>(OutputFrame()) / AudioFormat::kSampleRate;
     }
 
-    // The latest output, for spectrum reads of the whole mix.
-    const SampleHistory& History() const { return history_; }
+    // --- the game thread's side -----------------------------------------------
 
-    // Voices are owned elsewhere (by their sources) and must be removed
-    // before they go.
-    void AddVoice(AudioVoice* voice);
-    void RemoveVoice(AudioVoice* voice);
-    std::size_t VoiceCount() const { return voices_.size(); }
+    // A free voice slot, or nothing when all are taken.
+    std::optional<std::uint32_t> AddVoice();
+    // Gives a slot back; send it a silent state first so it fades out.
+    void RemoveVoice(std::uint32_t slot);
+    std::size_t VoiceCount() const { return kMaxVoices - freeSlots_.size(); }
+    // Queues a new state for a slot; false when the queue is full.
+    bool Submit(std::uint32_t slot, const VoiceState& state);
+    std::size_t StatesWaiting() const { return queue_.Waiting(); }
+
+    // The latest 512 frames of output that the player has published.
+    const SampleHistory& History();
 
 private:
-    std::vector<AudioVoice*> voices_;
+    void Publish();
+
+    VoiceCommandQueue queue_;
+    // The player's side.
+    std::array<MixVoice, kMaxVoices> voices_{};
     SampleHistory history_;
-    std::uint64_t outputFrame_ = 0;
+    std::atomic<std::uint64_t> outputFrame_{0};
+    // The output history handed over through a triple buffer: the player
+    // fills `back_`, swaps it with the middle one; the reader swaps the middle
+    // one with `front_` when it is fresh. Neither ever waits for the other.
+    static constexpr std::uint8_t kFresh = 4;
+    std::array<SampleHistory, 3> shared_{};
+    std::atomic<std::uint8_t> middle_{0};
+    std::uint8_t back_ = 1;   // player
+    std::uint8_t front_ = 2;  // reader
+    // The game thread's side.
+    std::vector<std::uint32_t> freeSlots_;
 };
 
 }  // namespace engine

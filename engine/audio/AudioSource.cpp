@@ -27,11 +27,13 @@ AudioSource::AudioSource(const AudioSource& other)
       clip(other.clip),
       loop(other.loop),
       volume(other.volume),
+      panStereo(other.panStereo),
       playOnEnable(other.playOnEnable),
       clip_(other.clip_) {
     voice_.SetClip(clip_.get());
     voice_.SetLoop(other.Loop());
     voice_.SetVolume(other.Volume());
+    voice_.SetPan(other.Pan());
 }
 
 AudioSource::~AudioSource() {
@@ -49,6 +51,8 @@ void AudioSource::OnCreate() {
         SetLoop(loop);
     if (volume != Volume())
         SetVolume(volume);
+    if (panStereo != Pan())
+        SetPan(panStereo);
     AudioSystem* system = AudioSystem::Current();
     if (system != nullptr && &system->GetEngine() == &GetEngine())
         system->Attach(this);
@@ -56,12 +60,14 @@ void AudioSource::OnCreate() {
 
 void AudioSource::OnEnable() {
     voice_.SetSuspended(false, Now());
+    Changed();
     if (playOnEnable)
         Play();
 }
 
 void AudioSource::OnDisable() {
     voice_.SetSuspended(true, Now());
+    Changed();
 }
 
 void AudioSource::OnDestroy() {
@@ -70,10 +76,38 @@ void AudioSource::OnDestroy() {
         system_->Detach(this);
 }
 
+void AudioSource::AttachTo(AudioSystem* system, std::optional<std::uint32_t> slot) {
+    system_ = system;
+    slot_ = slot;
+}
+
+void AudioSource::Changed() {
+    if (system_ != nullptr)
+        system_->MarkChanged(*this);
+}
+
 void AudioSource::SetClip(std::shared_ptr<AudioClip> newClip) {
     clip_ = std::move(newClip);
     clip = clip_;
     voice_.SetClip(clip_.get());
+    Changed();
+}
+
+void AudioSource::SetLoop(bool on) {
+    loop = on;
+    voice_.SetLoop(on);
+    Changed();
+}
+
+void AudioSource::SetPan(float newPan) {
+    if (std::isnan(newPan)) {
+        Log::Warning(NameOf(*this) + ": pan is not a number; it stays " + std::to_string(Pan()));
+        panStereo = Pan();
+        return;
+    }
+    voice_.SetPan(std::clamp(newPan, -1.0f, 1.0f));
+    panStereo = Pan();
+    Changed();
 }
 
 void AudioSource::SetVolume(float newVolume) {
@@ -85,6 +119,7 @@ void AudioSource::SetVolume(float newVolume) {
     }
     voice_.SetVolume(std::clamp(newVolume, 0.0f, 1.0f));
     volume = Volume();
+    Changed();
 }
 
 void AudioSource::Play() {
@@ -120,20 +155,24 @@ void AudioSource::StartAfter(double seconds) {
         return;
     const auto delay = static_cast<std::uint64_t>(std::llround(seconds * AudioFormat::kSampleRate));
     voice_.Start(Now(), delay);
+    Changed();
 }
 
 void AudioSource::Stop() {
     voice_.Stop();
+    Changed();
 }
 void AudioSource::Pause() {
     voice_.Pause(Now());
+    Changed();
 }
 void AudioSource::UnPause() {
     voice_.Resume(Now());
+    Changed();
 }
 
 double AudioSource::PlaybackTime() const {
-    return static_cast<double>(voice_.Position()) / AudioFormat::kSampleRate;
+    return static_cast<double>(PlaybackFrame()) / AudioFormat::kSampleRate;
 }
 
 void AudioSource::SetPlaybackTime(double seconds) {
@@ -153,7 +192,9 @@ void AudioSource::SetPlaybackTime(double seconds) {
     }
     const auto last = static_cast<double>(clip_->Frames() - 1);
     voice_.SetPosition(
-        static_cast<std::size_t>(std::min(std::round(seconds * AudioFormat::kSampleRate), last)));
+        static_cast<std::size_t>(std::min(std::round(seconds * AudioFormat::kSampleRate), last)),
+        Now());
+    Changed();
 }
 
 void AudioSource::GetSpectrumData(float* out, int count, int channel, FftWindow window) {
@@ -162,17 +203,18 @@ void AudioSource::GetSpectrumData(float* out, int count, int channel, FftWindow 
         SpectrumAnalyzer::Zero(out, count);
         return;
     }
-    system_->Analyzer().Analyze(voice_.History(), channel, window, out, count);
+    system_->VoiceSpectrum(voice_, channel, window, out, count);
 }
 
 std::uint64_t AudioSource::Now() const {
-    return system_ != nullptr ? system_->Mixer().OutputFrame() : 0;
+    return system_ != nullptr ? system_->Now() : 0;
 }
 
 KAV_REGISTER(AudioSource, "AudioSource",
              .Field("clip", &AudioSource::clip)
                  .Field("loop", &AudioSource::loop)
                  .Field("volume", &AudioSource::volume)
+                 .Field("panStereo", &AudioSource::panStereo)
                  .Field("playOnEnable", &AudioSource::playOnEnable)
                  .Operation("Play", &AudioSource::Play)
                  .Operation("PlayDelayed", &AudioSource::PlayDelayed)
@@ -180,6 +222,7 @@ KAV_REGISTER(AudioSource, "AudioSource",
                  .Operation("Pause", &AudioSource::Pause)
                  .Operation("UnPause", &AudioSource::UnPause)
                  .Operation("SetLoop", &AudioSource::SetLoop)
-                 .Operation("SetVolume", &AudioSource::SetVolume));
+                 .Operation("SetVolume", &AudioSource::SetVolume)
+                 .Operation("SetPan", &AudioSource::SetPan));
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/FftWindow.h"
@@ -17,8 +18,10 @@ class AudioSystem;
 // after a delay on the audio-output clock, paused and resumed, read back as
 // a spectrum.
 //
-// Every start made during a frame lands on the first sample of the next
-// mixed block, so sources started in the same frame are sample-aligned.
+// Every start made during a frame lands on the same output frame, the
+// audio clock's reading in that frame, so sources started in the same frame
+// are sample-aligned. The mixer hears of what changed at the end of the
+// frame and gets there without a click (see MixVoice).
 //
 // While the source is disabled (or its object inactive) it is silent and
 // holds its position; enabling it again resumes from there, unless "play on
@@ -34,6 +37,7 @@ public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
     float volume = 1.0f;
+    float panStereo = 0.0f;     // -1 left .. 1 right
     bool playOnEnable = false;  // start the clip anew each time the source is enabled
 
     AudioSource() = default;
@@ -50,14 +54,14 @@ public:
     // Setting another clip stops the source.
     void SetClip(std::shared_ptr<AudioClip> newClip);
     const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
-    void SetLoop(bool on) {
-        loop = on;
-        voice_.SetLoop(on);
-    }
+    void SetLoop(bool on);
     bool Loop() const { return voice_.Loop(); }
     // Kept within 0..1.
     void SetVolume(float newVolume);
     float Volume() const { return voice_.Volume(); }
+    // Kept within -1..1: -1 only the left side, 1 only the right one.
+    void SetPan(float newPan);
+    float Pan() const { return voice_.Pan(); }
     void SetPlayOnEnable(bool play) { playOnEnable = play; }
     bool PlayOnEnable() const { return playOnEnable; }
 
@@ -74,15 +78,15 @@ public:
     void Pause();
     void UnPause();
     // Playing or waiting out a start delay, and neither paused nor disabled.
-    bool IsPlaying() const { return voice_.Sounding(); }
-    bool IsPaused() const { return voice_.GetState() == AudioVoice::State::Paused; }
+    bool IsPlaying() const { return voice_.Sounding(Now()); }
+    bool IsPaused() const { return voice_.GetState(Now()) == AudioVoice::State::Paused; }
 
     // Position in the clip, in seconds or in sample frames. Setting it moves
     // playback there; a time outside the clip is clamped into it with a
     // warning.
     double PlaybackTime() const;
     void SetPlaybackTime(double seconds);
-    std::size_t PlaybackFrame() const { return voice_.Position(); }
+    std::size_t PlaybackFrame() const { return voice_.Position(Now()); }
 
     // Magnitude spectrum of the last 512 samples this source put out on
     // `channel` (after its volume); see SpectrumAnalyzer for bins and scale.
@@ -91,19 +95,24 @@ public:
                          FftWindow window = FftWindow::BlackmanHarris);
 
     // The audio system's side.
-    AudioVoice& Voice() { return voice_; }
-    void AttachTo(AudioSystem* system) { system_ = system; }
+    const AudioVoice& Voice() const { return voice_; }
+    void AttachTo(AudioSystem* system, std::optional<std::uint32_t> slot);
     AudioSystem* System() const { return system_; }
+    std::optional<std::uint32_t> Slot() const { return slot_; }
+    const std::shared_ptr<AudioClip>& ClipHeld() const { return clip_; }
 
 private:
     std::uint64_t Now() const;
     bool CanPlay() const;
     void StartAfter(double seconds);
+    // Tells the audio system the voice has changed, for the frame's end.
+    void Changed();
 
     // The clip the voice plays from (it holds a plain pointer, so this one
     // keeps the clip alive whatever is assigned to `clip`).
     std::shared_ptr<AudioClip> clip_;
     AudioSystem* system_ = nullptr;
+    std::optional<std::uint32_t> slot_;
     AudioVoice voice_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/audio/SpectrumAnalyzer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -93,9 +94,23 @@ void SpectrumAnalyzer::Analyze(const SampleHistory& history, int channel, FftWin
         Zero(out, count);
         return;
     }
+    history.CopyChannel(channel, time_.data());
+    Transform(window, out, count);
+}
+
+void SpectrumAnalyzer::AnalyzeSamples(const float* samples, FftWindow window, float* out,
+                                      int count) {
+    if (!CheckRequest(out, count, 0) || plan_ == nullptr || samples == nullptr) {
+        Zero(out, count);
+        return;
+    }
+    std::copy(samples, samples + kSize, time_.begin());
+    Transform(window, out, count);
+}
+
+void SpectrumAnalyzer::Transform(FftWindow window, float* out, int count) {
     const auto index = static_cast<std::size_t>(window);
     const WindowTable& table = windows_[index < kWindowCount ? index : 0];
-    history.CopyChannel(channel, time_.data());
     for (std::size_t n = 0; n < kSize; ++n)
         time_[n] *= table.weights[n];
     kiss_fftr(plan_, time_.data(), frequency_.data());

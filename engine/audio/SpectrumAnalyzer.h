@@ -35,6 +35,8 @@ public:
     // and a positive count it is then filled with zeros.
     void Analyze(const SampleHistory& history, int channel, FftWindow window, float* out,
                  int count);
+    // The same for 512 samples given in order, oldest first.
+    void AnalyzeSamples(const float* samples, FftWindow window, float* out, int count);
 
     // The same request check on its own, for callers that have nothing to
     // analyse (a stopped source): true when it is sound.
@@ -49,6 +51,8 @@ private:
         float scale;  // 2 / sum(weights)
     };
     static WindowTable MakeWindow(FftWindow window);
+    // Windows time_, transforms it and writes `count` magnitudes.
+    void Transform(FftWindow window, float* out, int count);
 
     kiss_fftr_cfg plan_ = nullptr;
     std::array<WindowTable, kWindowCount> windows_;

@@ -170,7 +170,8 @@ TEST_F(AudioManagerTest, AnEffectLongerThanTwoSecondsIsCutOffAtTwoSeconds) {
     EXPECT_TRUE(ObjectsNamed(EffectObject("Long")).empty());
     const std::uint64_t after = OutputFrame();
     test_.Step(6);
-    EXPECT_FALSE(FirstSoundAfter(after).has_value());
+    // The released voice fades out over 5 ms of the next block, then nothing.
+    EXPECT_FALSE(FirstSoundAfter(after + 240).has_value());
 }
 
 TEST_F(AudioManagerTest, AnEffectsObjectCountsGameTimeSoItWaitsOutAPause) {

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "SdlTestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioVoice.h"
+#include "engine/audio/VoiceState.h"
 
 namespace KAV::Host {
 namespace {
@@ -19,24 +21,27 @@ using testing::ScopedLog;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// A mixer with one stereo clip playing from output frame 0.
+// A mixer with one stereo clip sounding from output frame 0.
 class MixerWithClip {
 public:
     explicit MixerWithClip(std::vector<float> samples, bool loop = true)
         : clip_(engine::AudioClip::Create("test", 2, std::move(samples))) {
-        voice_.SetClip(clip_.get());
-        voice_.SetLoop(loop);
-        voice_.SetSuspended(false, 0);
-        voice_.Start(0, 0);
-        mixer.AddVoice(&voice_);
+        slot_ = *mixer.AddVoice();
+        engine::VoiceState state;
+        state.clip = clip_.get();
+        state.gainLeft = state.gainRight = 1.0f;
+        state.loop = loop;
+        state.sounding = true;
+        mixer.Submit(slot_, state);
     }
-    ~MixerWithClip() { mixer.RemoveVoice(&voice_); }
+    // Silences the voice from the next block on (it fades out).
+    void Silence() { mixer.Submit(slot_, engine::VoiceState{}); }
 
     engine::AudioMixer mixer;
 
 private:
     std::shared_ptr<engine::AudioClip> clip_;
-    engine::AudioVoice voice_;
+    std::uint32_t slot_ = 0;
 };
 
 // What a float card receives when it asks for `frames` frames.
@@ -54,62 +59,33 @@ std::vector<Sint16> PlayShort(SdlAudioDevice& device, std::size_t frames) {
 
 SdlAudioDevice::Options SmallOptions() {
     SdlAudioDevice::Options options;
-    options.leadSeconds = 0.06;  // 2880 frames
-    options.cardBufferFrames = 1024;
-    options.ringSeconds = 0.25;
+    options.cardBufferFrames = 256;
     return options;
 }
 
-TEST(SdlAudioDeviceTest, APumpMixesTheLeadAheadOfTheCard) {
+TEST(SdlAudioDeviceTest, BeforeTheFirstPumpTheCardPlaysSilenceAndTheClockStands) {
+    MixerWithClip source({0.5f, 0.5f});
     auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
-    engine::AudioMixer mixer;
-    device->Pump(mixer, kFrame);
-    EXPECT_EQ(device->FramesMixed(), 2880u);
-    EXPECT_EQ(mixer.OutputFrame(), 2880u);
-    EXPECT_EQ(device->FramesAhead(), 2880u);
+    const std::vector<float> out = PlayFloat(*device, 256);
+    for (float sample : out)
+        ASSERT_EQ(sample, 0.0f);
+    EXPECT_EQ(source.mixer.OutputFrame(), 0u);
 }
 
-TEST(SdlAudioDeviceTest, WhileTheCardPlaysNothingThePumpMixesNothingMore) {
+TEST(SdlAudioDeviceTest, ThePumpMixesNothingItselfTheCardsCallbackDoes) {
+    MixerWithClip source({0.5f, 0.5f});
     auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
-    engine::AudioMixer mixer;
     for (int i = 0; i < 10; ++i)
-        device->Pump(mixer, kFrame);
-    EXPECT_EQ(mixer.OutputFrame(), 2880u);
+        device->Pump(source.mixer, kFrame);
+    EXPECT_EQ(source.mixer.OutputFrame(), 0u);
+    PlayFloat(*device, 256);
+    PlayFloat(*device, 300);
+    EXPECT_EQ(source.mixer.OutputFrame(), 556u) << "the clock is the callback's sample count";
+    EXPECT_EQ(device->GetStats().framesPlayed, 556u);
+    EXPECT_EQ(device->GetStats().callbacks, 2u);
 }
 
-TEST(SdlAudioDeviceTest, WhatTheCardTakesTheNextPumpMixesAgain) {
-    auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
-    engine::AudioMixer mixer;
-    device->Pump(mixer, kFrame);
-    PlayFloat(*device, 1024);
-    EXPECT_EQ(device->FramesPlayed(), 1024u);
-    EXPECT_EQ(device->FramesAhead(), 2880u - 1024u);
-    device->Pump(mixer, kFrame);
-    EXPECT_EQ(mixer.OutputFrame(), 2880u + 1024u);
-    EXPECT_EQ(device->FramesAhead(), 2880u);
-}
-
-TEST(SdlAudioDeviceTest, ALongFrameMixesFurtherAheadButNeverPastTheRing) {
-    auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
-    engine::AudioMixer mixer;
-    // A fifth of a second: that much sound and one card buffer more.
-    device->Pump(mixer, 0.2);
-    EXPECT_EQ(device->FramesAhead(), 9600u + 1024u);
-    device->Pump(mixer, 30.0);
-    EXPECT_EQ(device->FramesAhead(), device->RingCapacity());
-    EXPECT_EQ(mixer.OutputFrame(), device->RingCapacity());
-}
-
-TEST(SdlAudioDeviceTest, ABrokenFrameTimeMixesOnlyTheLead) {
-    auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
-    engine::AudioMixer mixer;
-    device->Pump(mixer, std::numeric_limits<double>::quiet_NaN());
-    device->Pump(mixer, -5.0);
-    device->Pump(mixer, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(mixer.OutputFrame(), 2880u);
-}
-
-TEST(SdlAudioDeviceTest, TheCardPlaysTheMixInTheOrderItWasMixed) {
+TEST(SdlAudioDeviceTest, TheCardPlaysTheMixInOrderBlockAfterBlock) {
     std::vector<float> samples;
     for (int i = 0; i < 4096; ++i) {
         samples.push_back(static_cast<float>(i) / 8192.0f);
@@ -119,36 +95,36 @@ TEST(SdlAudioDeviceTest, TheCardPlaysTheMixInTheOrderItWasMixed) {
     auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
     device->Pump(source.mixer, kFrame);
     const std::vector<float> first = PlayFloat(*device, 1000);
-    device->Pump(source.mixer, kFrame);
     const std::vector<float> second = PlayFloat(*device, 1000);
     for (std::size_t i = 0; i < 1000; ++i) {
         ASSERT_FLOAT_EQ(first[i * 2], samples[i * 2]) << "frame " << i;
         ASSERT_FLOAT_EQ(second[i * 2], samples[(1000 + i) * 2]) << "frame " << 1000 + i;
         ASSERT_FLOAT_EQ(second[i * 2 + 1], samples[(1000 + i) * 2 + 1]);
     }
-    EXPECT_EQ(device->FramesMissed(), 0u);
 }
 
-TEST(SdlAudioDeviceTest, WhenTheRingRunsDryTheCardPlaysSilenceAndTheMissIsCounted) {
-    MixerWithClip source({0.5f, 0.5f}, true);
+TEST(SdlAudioDeviceTest, AVoiceChangedOnTheGameThreadChangesInTheNextCallbackWithoutAClick) {
+    MixerWithClip source({0.5f, 0.5f});
     auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
     device->Pump(source.mixer, kFrame);
-    const std::vector<float> out = PlayFloat(*device, 3000);
-    EXPECT_FLOAT_EQ(out[2 * 2879], 0.5f);
-    EXPECT_FLOAT_EQ(out[2 * 2880], 0.0f);
-    EXPECT_FLOAT_EQ(out[2 * 2999 + 1], 0.0f);
-    EXPECT_EQ(device->FramesMissed(), 120u);
-    // The mix goes on from where it was: the clock counts what was mixed.
-    EXPECT_EQ(source.mixer.OutputFrame(), 2880u);
+    EXPECT_FLOAT_EQ(PlayFloat(*device, 256)[0], 0.5f);
+    source.Silence();
+    const std::vector<float> out = PlayFloat(*device, 512);
+    EXPECT_LT(out[2], 0.5f) << "fading from the first sample of the block";
+    for (std::size_t i = 1; i < 240; ++i)
+        ASSERT_LE(out[i * 2], out[(i - 1) * 2]) << "frame " << i;
+    EXPECT_EQ(out[2 * 300], 0.0f) << "silent 5 ms later";
 }
 
-TEST(SdlAudioDeviceTest, SamplesBeyondFullScaleAreClampedForAFloatCard) {
+TEST(SdlAudioDeviceTest, PeaksAreBentBelowFullScaleForAFloatCard) {
     MixerWithClip source({2.5f, -3.0f}, true);
     auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
     device->Pump(source.mixer, kFrame);
     const std::vector<float> out = PlayFloat(*device, 16);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);
-    EXPECT_FLOAT_EQ(out[1], -1.0f);
+    EXPECT_LE(out[0], 1.0f);
+    EXPECT_GT(out[0], 0.99f);
+    EXPECT_GE(out[1], -1.0f);
+    EXPECT_LT(out[1], -0.99f);
 }
 
 TEST(SdlAudioDeviceTest, ASixteenBitCardGetsClampedSamples) {
@@ -160,7 +136,7 @@ TEST(SdlAudioDeviceTest, ASixteenBitCardGetsClampedSamples) {
     EXPECT_EQ(out[0], 16384);  // 0.5 * 32767, rounded
     EXPECT_EQ(out[1], -32767);
     EXPECT_EQ(out[2 * 1999], 16384);
-    EXPECT_EQ(device->FramesPlayed(), 2000u);
+    EXPECT_EQ(source.mixer.OutputFrame(), 2000u);
 }
 
 TEST(SdlAudioDeviceTest, ABufferThatIsNotWholeFramesGetsSilenceAtTheEnd) {
@@ -174,14 +150,28 @@ TEST(SdlAudioDeviceTest, ABufferThatIsNotWholeFramesGetsSilenceAtTheEnd) {
     EXPECT_FLOAT_EQ(first, 0.25f);
     for (std::size_t i = 24; i < bytes.size(); ++i)
         EXPECT_EQ(bytes[i], 0);
-    EXPECT_EQ(device->FramesPlayed(), 3u);
+    EXPECT_EQ(source.mixer.OutputFrame(), 3u);
 }
 
-TEST(SdlAudioDeviceTest, TheLatencyIsTheRingAndTheCardsBuffer) {
+TEST(SdlAudioDeviceTest, TheReportedLatencyIsTheCardsBuffer) {
     auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
-    engine::AudioMixer mixer;
-    device->Pump(mixer, kFrame);
-    EXPECT_NEAR(device->LatencySeconds(), (2880.0 + 1024.0) / 48000.0, 1e-9);
+    EXPECT_NEAR(device->ReportedLatency(), 256.0 / 48000.0, 1e-12);
+}
+
+TEST(SdlAudioDeviceTest, ACallbackThatComesTwoBuffersLateIsCounted) {
+    MixerWithClip source({0.25f, 0.25f}, true);
+    auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
+    device->Pump(source.mixer, kFrame);
+    PlayFloat(*device, 256);
+    PlayFloat(*device, 256);
+    EXPECT_EQ(device->GetStats().late, 0u);
+    // Far more than two 5.3 ms buffers between two callbacks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    PlayFloat(*device, 256);
+    const SdlAudioDevice::Stats stats = device->GetStats();
+    EXPECT_EQ(stats.late, 1u);
+    EXPECT_GE(stats.longestGapSeconds, 0.03);
+    EXPECT_EQ(stats.callbacks, 3u);
 }
 
 TEST(SdlAudioDeviceTest, WithoutItsCardTheDeviceMixesAtRealTimeIntoNothing) {
@@ -199,7 +189,7 @@ TEST(SdlAudioDeviceTest, WithoutItsCardTheDeviceMixesAtRealTimeIntoNothing) {
     EXPECT_NEAR(static_cast<double>(mixer.OutputFrame() - before), 48000.0, 1.0);
 }
 
-TEST(SdlAudioDeviceCardTest, TheDummySoundCardOpensAndTakesTheMix) {
+TEST(SdlAudioDeviceCardTest, TheDummySoundCardsCallbackMixesWhileTheGameThreadSendsVoices) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     ScopedLog log;
     auto device = SdlAudioDevice::Open();
@@ -207,10 +197,21 @@ TEST(SdlAudioDeviceCardTest, TheDummySoundCardOpensAndTakesTheMix) {
         GTEST_SKIP() << "this SDL has no dummy sound driver";
     EXPECT_TRUE(device->HasCard());
     EXPECT_TRUE(device->CardFormat() == AUDIO_F32SYS || device->CardFormat() == AUDIO_S16SYS);
+    EXPECT_EQ(device->CardBufferFrames(), 256);
     EXPECT_TRUE(log.Sink().Contains("audio: playing through \"dummy\" at 48000 Hz"));
-    engine::AudioMixer mixer;
-    device->Pump(mixer, kFrame);
-    EXPECT_GE(mixer.OutputFrame(), 2880u);
+    MixerWithClip source({0.5f, 0.5f});
+    device->Pump(source.mixer, kFrame);
+    // The callback runs on SDL's thread; this one keeps changing the voice.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int sent = 0;
+    while (source.mixer.OutputFrame() < 48000 / 10 && std::chrono::steady_clock::now() < until) {
+        if (++sent % 2 == 0)
+            source.Silence();
+        device->Pump(source.mixer, kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(source.mixer.OutputFrame(), 48000u / 10);
+    EXPECT_GT(device->GetStats().callbacks, 0u);
     device.reset();  // closing waits for the callback thread
 }
 

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "AudioTestSupport.h"
+#include "engine/audio/MixVoice.h"
 #include "engine/core/Time.h"
 
 namespace engine::audiotest {
 namespace {
 
 constexpr std::uint64_t kFrame = 800;  // output frames in one 1/60 s frame
+// Every edge (a pause, a stop, a jump) glides over this many output frames.
+constexpr std::uint64_t kRamp = MixVoice::kRampFrames;
 
 // Starts a source from inside a frame, in the update or the after-update
 // phase, and notes where the output stood at that moment.
@@ -115,15 +118,20 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndUnPauseResumesFromIt) {
     const std::uint64_t pausedAt = Now();
     engine_.Step(10);
     EXPECT_EQ(source->PlaybackFrame(), 6 * kFrame);
-    EXPECT_TRUE(SilentBetween(pausedAt, Now()));
+    // No step to silence: it fades out over 5 ms, then nothing.
+    EXPECT_GT(OutputAt(pausedAt), 0.0f);
+    for (std::uint64_t i = 1; i < kRamp; ++i)
+        ASSERT_LT(OutputAt(pausedAt + i), OutputAt(pausedAt + i - 1)) << i;
+    EXPECT_TRUE(SilentBetween(pausedAt + kRamp, Now()));
 
     source->UnPause();
     EXPECT_TRUE(source->IsPlaying());
     const std::uint64_t resumedAt = Now();
     engine_.Step(1);
-    // The next sample out is the clip frame after the last one heard.
+    // It fades back in from where it was paused and is at full level 5 ms on.
     EXPECT_EQ(RampFrame(OutputAt(pausedAt - 1)), 6 * kFrame - 1);
-    EXPECT_EQ(RampFrame(OutputAt(resumedAt)), 6 * kFrame);
+    EXPECT_LT(OutputAt(resumedAt), OutputAt(resumedAt + kRamp) / 100.0f);
+    EXPECT_EQ(RampFrame(OutputAt(resumedAt + kRamp)), 6 * kFrame + kRamp);
     EXPECT_EQ(source->PlaybackFrame(), 7 * kFrame);
 }
 
@@ -143,7 +151,8 @@ TEST_P(SourceSwitchTest, SwitchedOffTheSourceIsSilentAndResumesWhereItWas) {
     EXPECT_FALSE(source->IsPlaying());
     const std::uint64_t offAt = Now();
     engine_.Step(5);
-    EXPECT_TRUE(SilentBetween(offAt, Now()));
+    EXPECT_LT(OutputAt(offAt + kRamp / 2), OutputAt(offAt)) << "fading out";
+    EXPECT_TRUE(SilentBetween(offAt + kRamp, Now()));
     EXPECT_EQ(source->PlaybackFrame(), 3 * kFrame);
     float spectrum[256];
     source->GetSpectrumData(spectrum);
@@ -153,7 +162,8 @@ TEST_P(SourceSwitchTest, SwitchedOffTheSourceIsSilentAndResumesWhereItWas) {
     EXPECT_TRUE(source->IsPlaying());
     const std::uint64_t onAt = Now();
     engine_.Step(1);
-    EXPECT_EQ(RampFrame(OutputAt(onAt)), 3 * kFrame);
+    EXPECT_LT(OutputAt(onAt), OutputAt(onAt + kRamp) / 100.0f) << "fading in";
+    EXPECT_EQ(RampFrame(OutputAt(onAt + kRamp)), 3 * kFrame + kRamp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,7 +262,7 @@ TEST_F(AudioSourceTest, StopSilencesAndTheNextPlayStartsFromTheBeginning) {
     EXPECT_EQ(source->PlaybackFrame(), 0u);
     const std::uint64_t stoppedAt = Now();
     engine_.Step(3);
-    EXPECT_TRUE(SilentBetween(stoppedAt, Now()));
+    EXPECT_TRUE(SilentBetween(stoppedAt + kRamp, Now())) << "silent once it has faded out";
     const std::uint64_t playedAt = Now();
     source->Play();
     engine_.Step(1);
@@ -270,7 +280,8 @@ TEST_F(AudioSourceTest, SettingThePlaybackTimeMovesPlaybackThere) {
     EXPECT_DOUBLE_EQ(source->PlaybackTime(), 0.5);
     const std::uint64_t movedAt = Now();
     engine_.Step(1);
-    EXPECT_EQ(RampFrame(OutputAt(movedAt)), 24000);
+    // The jump cross-fades: 5 ms on, only the new place is heard.
+    EXPECT_EQ(RampFrame(OutputAt(movedAt + kRamp)), 24000 + static_cast<std::int64_t>(kRamp));
 }
 
 TEST_F(AudioSourceTest, APlaybackTimeOutsideTheClipIsClampedWithAWarning) {
@@ -368,9 +379,12 @@ TEST_F(AudioSourceTest, DestroyingASourceReleasesItsVoice) {
     EXPECT_EQ(audio_.Mixer().VoiceCount(), 1u);
     ASSERT_EQ(audio_.Sources().size(), 1u);
     EXPECT_EQ(audio_.Sources()[0], kept);
-    const std::uint64_t from = Now();
-    engine_.Step(1);
-    EXPECT_EQ(OutputAt(from), 0.25f);
+    // The released voice fades out in the next block.
+    const std::uint64_t released = Now();
+    engine_.Step(2);
+    EXPECT_GT(OutputAt(released), 0.25f);
+    EXPECT_EQ(OutputAt(released + kRamp), 0.25f);
+    EXPECT_EQ(OutputAt(Now() - 1), 0.25f);
 }
 
 TEST_F(AudioSourceTest, ACloneTakesTheSettingsButNotThePlayback) {

@@ -52,17 +52,20 @@ struct ToneCase {
 class SpectrumPeakTest : public AudioSpectrumTest,
                          public ::testing::WithParamInterface<ToneCase> {};
 
-TEST_P(SpectrumPeakTest, AFullScaleToneReadsNearOneInItsOwnBin) {
+TEST_P(SpectrumPeakTest, AToneReadsItsAmplitudeInItsOwnBin) {
     const ToneCase& c = GetParam();
-    AudioSource* source = PlayTone(c.hz);
+    // A source reads full scale; the whole output stays below the soft
+    // clipper's knee, which would bend a full-scale tone.
+    const float amplitude = c.wholeOutput ? 0.75f : 1.0f;
+    AudioSource* source = PlayTone(c.hz, amplitude);
     engine_.Step(2);
     const Spectrum s = c.wholeOutput ? OutputSpectrum() : SourceSpectrum(source);
     EXPECT_EQ(Peak(s), c.bin);
-    EXPECT_NEAR(s[static_cast<std::size_t>(c.bin)], 1.0f, 0.01f);
+    EXPECT_NEAR(s[static_cast<std::size_t>(c.bin)], amplitude, 0.01f);
     // Blackman-Harris spreads a centred tone over its neighbours (0.68 of the
     // peak, a1 / 2a0); the rectangular window leaves them empty.
     const float neighbour = s[static_cast<std::size_t>(c.bin) + 1];
-    EXPECT_NEAR(neighbour, c.wholeOutput ? 0.0f : 0.6805f, 0.01f);
+    EXPECT_NEAR(neighbour, c.wholeOutput ? 0.0f : 0.6805f * amplitude, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, SpectrumPeakTest,
