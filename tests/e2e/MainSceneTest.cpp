@@ -53,6 +53,14 @@ TEST(MainScene, TheMenuGoesToTheNightStageThroughTheLoadingScreenAndBack) {
     EXPECT_EQ(ShellComplaints(run), std::vector<std::string>{}) << run.Both();
 }
 
+TEST(MainScene, APausedStageStillGoesBackToTheMenu) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const GameRun run = folder.RunScript("paused_stage_back_to_menu.txt", {"--scene", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.Both();
+    EXPECT_EQ(ShellComplaints(run), std::vector<std::string>{}) << run.Both();
+}
+
 TEST(MainScene, TheMenuShowsTheStoredCoinsAndPowers) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
