@@ -187,5 +187,24 @@ TEST(AdsInWindow, ABannerANativeAndAVideoWatchedToItsEnd) {
     ASSERT_TRUE(rewarded.Ok());
 }
 
+TEST(AdsInWindow, TheMainSceneStartsTheLoopsWithItsAssignedConfiguration) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    DevServices services(folder.WorkDir() / "services.txt");
+    ASSERT_FALSE(services.Address().empty()) << "kav-dev-services did not start";
+    const GameRun run = folder.Run(
+        {"--headless", "--scene", "1", "--seconds", "31", "--ip-location-url", services.Address()});
+    services.Stop();
+    ASSERT_EQ(run.exitCode, 0) << run.Both();
+    EXPECT_TRUE(run.OutHas("获取广告参数，当前广告参数为：VIVO 安卓包，当前平台为：VivoApk"))
+        << run.Both();
+    EXPECT_FALSE(run.ErrHas("广告参数为空")) << "the scene assigns the asset";
+    // The loops' first round meets a place not yet known; the second, at
+    // 30 s, is let through (no channel on this run, so nothing is sent).
+    EXPECT_EQ(run.OutCount("KAV_AD_Frame Other Native "), 2) << run.Both();
+    EXPECT_TRUE(run.OutHas("Admanager showBannerAD")) << run.Both();
+    EXPECT_NE(services.Requests().find("GET /getIp -> 200"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace KAV::E2E
