@@ -10,6 +10,7 @@
 
 #include "collect_run/AudioManager.h"
 #include "collect_run/SpawnPointManager.h"
+#include "engine/character/CharacterController.h"
 #include "engine/core/Color.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -145,7 +146,12 @@ void ParameterManager::Teleport(int targetStage) {
                      (player ? " is not set" : ": no player is set") + "; the player stays");
         return;
     }
-    player->SetPosition(anchor->Position());
+    // A character is put there with its motor told, so it does not carry the
+    // old fall speed or push along.
+    if (auto* character = player->GetComponent<engine::CharacterController>())
+        character->Teleport(anchor->Position());
+    else
+        player->SetPosition(anchor->Position());
     if (AudioManager* audio = AudioManager::Instance())
         audio->PlayEffect("Teleport");
     if (SpawnPointManager* spawner = SpawnPointManager::Instance())

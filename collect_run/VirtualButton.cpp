@@ -13,47 +13,51 @@ void VirtualButton::OnStart() {
         normalColor_ = targetGraphic->color;
 }
 
-// A key acts like a finger: its press and release fire the same events.
-void VirtualButton::OnUpdate() {
+// Reports what happened since the last step: a press (even one already let
+// go again, so a quick tap is never lost), then a release.
+void VirtualButton::OnLateUpdate() {
+    ReadKeys();
+    if ((pressedSinceLastStep_ || Held()) && !pressed_) {
+        pressed_ = true;
+        Press();
+    }
+    pressedSinceLastStep_ = false;
+    if (!Held() && pressed_) {
+        pressed_ = false;
+        Release();
+    }
+}
+
+// A key acts like a finger.
+void VirtualButton::ReadKeys() {
     for (const std::string& key : keys) {
         if (engine::Input::GetKeyDown(key)) {
-            const bool wasPressed = IsPressed();
             ++keysDown_;
-            if (!wasPressed)
-                Press();
+            pressedSinceLastStep_ = true;
         }
-        if (engine::Input::GetKeyUp(key) && keysDown_ > 0) {
+        if (engine::Input::GetKeyUp(key) && keysDown_ > 0)
             --keysDown_;
-            if (!IsPressed())
-                Release();
-        }
     }
 }
 
 // A button hidden while held lets go, so nothing stays pressed unseen.
 void VirtualButton::OnDisable() {
-    if (!IsPressed())
-        return;
     pointerDown_ = false;
     keysDown_ = 0;
+    pressedSinceLastStep_ = false;
+    if (!pressed_)
+        return;
+    pressed_ = false;
     Release();
 }
 
 void VirtualButton::OnPointerDown(const engine::PointerEvent& /*event*/) {
-    if (pointerDown_)
-        return;
-    const bool wasPressed = IsPressed();
     pointerDown_ = true;
-    if (!wasPressed)
-        Press();
+    pressedSinceLastStep_ = true;
 }
 
 void VirtualButton::OnPointerUp(const engine::PointerEvent& /*event*/) {
-    if (!pointerDown_)
-        return;
     pointerDown_ = false;
-    if (!IsPressed())
-        Release();
 }
 
 void VirtualButton::Press() {

@@ -240,17 +240,34 @@ protected:
     int ups = 0;
 };
 
-TEST_F(OnScreenButton, PressAndReleaseFireTheirEventsAndTintTheButton) {
+TEST_F(OnScreenButton, PressAndReleaseFireTheirEventsAfterTheUpdatesAndTintTheButton) {
     button->OnPointerDown(At(0, 0));
+    EXPECT_EQ(downs, 0) << "reported in the frame's after-update step";
+    te.Step();
     EXPECT_EQ(downs, 1);
     EXPECT_TRUE(InputSimulation::GetButtonState("Jump"));
     EXPECT_TRUE(button->IsPressed());
     EXPECT_EQ(image->color, button->pressedColor);
     button->OnPointerDown(At(0, 0));
+    te.Step();
     EXPECT_EQ(downs, 1) << "one press, one event";
     button->OnPointerUp(At(0, 0));
+    te.Step();
     EXPECT_EQ(ups, 1);
     EXPECT_EQ(image->color, (engine::Color{0.2f, 0.4f, 1.0f, 1.0f}));
+}
+
+TEST_F(OnScreenButton, ATapPressedAndLetGoBetweenTwoStepsIsStillReported) {
+    button->OnPointerDown(At(0, 0));
+    button->OnPointerUp(At(0, 0));
+    te.Step();
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+    Input::Feed().SetKey("Space", true);
+    Input::Feed().SetKey("Space", false);
+    te.Step();
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
 }
 
 TEST_F(OnScreenButton, ItsKeyPressesItLikeAFinger) {
@@ -263,7 +280,9 @@ TEST_F(OnScreenButton, ItsKeyPressesItLikeAFinger) {
     EXPECT_EQ(ups, 0);
     // A finger joining and leaving while the key is held changes nothing.
     button->OnPointerDown(At(0, 0));
+    te.Step();
     button->OnPointerUp(At(0, 0));
+    te.Step();
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 0);
     Input::Feed().SetKey("Space", false);
@@ -274,6 +293,7 @@ TEST_F(OnScreenButton, ItsKeyPressesItLikeAFinger) {
 
 TEST_F(OnScreenButton, HidingAHeldButtonLetsItGo) {
     button->OnPointerDown(At(0, 0));
+    te.Step();
     button->Object().SetActive(false);
     EXPECT_EQ(ups, 1);
     EXPECT_FALSE(button->IsPressed());
