@@ -1,0 +1,55 @@
+// The collect run (build index 2) through the real binary: a player who walks
+// into the points meets the target and sees the win panel; one who does not
+// runs out of time and sees the end screen.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "GameRun.h"
+
+namespace KAV::E2E {
+namespace {
+
+// The shipped run with another score target, written into the test's folder.
+std::string RunWithTarget(const GameFolder& folder, int target) {
+    std::ifstream in(std::string(KAV_TEST_ASSETS_DIR) + "/Scenes/CollectRun.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    for (auto& object : scene["objects"])
+        if (object.contains("components"))
+            for (auto& component : object["components"])
+                if (component.value("type", "") == "ParameterManager")
+                    component["fields"]["scoreTarget"] = target;
+    const std::string path = (folder.WorkDir() / "CollectRun.json").string();
+    std::ofstream(path) << scene.dump();
+    return path;
+}
+
+TEST(CollectRun, WalkingIntoThePointsMeetsTheTargetAndTheEndScreenShowsTheWin) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const GameRun run =
+        folder.RunScript("collect_run_win.txt", {"--scene-file", RunWithTarget(folder, 250)});
+    EXPECT_EQ(run.exitCode, 0) << run.Both();
+    EXPECT_TRUE(run.OutHas("开始游戏")) << run.Both();
+    // The two coins' effects log their scores; the win logs "1".
+    EXPECT_TRUE(run.OutHas("\n100\n")) << run.Both();
+    EXPECT_TRUE(run.OutHas("\n150\n")) << run.Both();
+    EXPECT_TRUE(run.OutHas("\n1\n")) << run.Both();
+    EXPECT_TRUE(Complaints(run).empty()) << run.Both();
+}
+
+TEST(CollectRun, AMinuteWithoutPointsRunsOutAndTheEndScreenShows) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const GameRun run = folder.RunScript("collect_run_lose.txt", {"--scene", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.Both();
+    EXPECT_FALSE(run.OutHas("\n1\n")) << "no win: " << run.Both();
+    EXPECT_TRUE(Complaints(run).empty()) << run.Both();
+}
+
+}  // namespace
+}  // namespace KAV::E2E
