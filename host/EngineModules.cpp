@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshLoader.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/PointerSystem.h"
 #include "engine/ui/UISystem.h"
@@ -34,9 +35,15 @@ EngineModules::~EngineModules() {
     input_.reset();
 }
 
+void EngineModules::SetDrawn(bool drawn) {
+    ui_->SetDrawn(drawn);
+    render_->SetDrawn(drawn);
+}
+
 void EngineModules::RegisterAssetTypes() {
     engine::AudioClip::RegisterAssetType();
     engine::AnimationLoader::Register();  // clips, controllers and sprites
+    engine::MeshLoader::Register();       // meshes and material textures
 }
 
 }  // namespace KAV::Host

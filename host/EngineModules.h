@@ -28,11 +28,15 @@ public:
     EngineModules& operator=(const EngineModules&) = delete;
 
     // The asset types the game loads by resource path besides data files:
-    // WAV clips, sprites, animation clips and controllers. The game and the
+    // WAV clips, sprites, animation clips and controllers, meshes and textures. The game and the
     // asset check both call it before reading data.
     static void RegisterAssetTypes();
 
     engine::AudioSystem& Audio() { return *audio_; }
+
+    // Whether anything draws the frame's lists: a run without a window
+    // builds none (see RenderSystem::SetDrawn, UISystem::SetDrawn).
+    void SetDrawn(bool drawn);
 
 private:
     std::unique_ptr<engine::InputSystem> input_;

@@ -89,6 +89,8 @@ bool GameHost::StartUp() {
     const double reportedLatency = device ? device->ReportedLatency() : 0.0;
     modules_ = std::make_unique<EngineModules>(*engine_, std::move(device));
     modules_->Audio().SetCueDelay(reportedLatency);
+    // Without a window nothing draws the frame: the draw lists are not built.
+    modules_->SetDrawn(window_ != nullptr);
     // The phone's Java side, played by the desktop: it needs the HTTP client
     // of the modules for the remote switch fetch the entry starts.
     for (const auto& warning : options_.settings.warnings)

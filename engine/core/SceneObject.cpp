@@ -57,6 +57,7 @@ bool SceneObject::SetParent(SceneObject* parent) {
         return false;
     DetachFromParent();
     parent_ = parent;
+    MarkWorldDirty();  // the local values stay; the world ones move with the new parent
     engine_->NoteStructureChange();
     if (parent) {
         parent->children_.push_back(this);
@@ -74,6 +75,7 @@ void SceneObject::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    MarkWorldDirty();
     engine_->NoteStructureChange();
 }
 
@@ -175,7 +177,7 @@ glm::vec3 SceneObject::LocalEulerAngles() const {
 }
 
 void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
-    localRotation_ = glm::quat(glm::radians(degrees));
+    SetLocalRotation(glm::quat(glm::radians(degrees)));
 }
 
 glm::mat4 SceneObject::LocalMatrix() const {
@@ -184,30 +186,66 @@ glm::mat4 SceneObject::LocalMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 SceneObject::WorldMatrix() const {
-    return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+void SceneObject::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkWorldDirty();
 }
 
-glm::vec3 SceneObject::Position() const {
-    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f))
-                   : localPosition_;
+void SceneObject::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = q;
+    MarkWorldDirty();
+}
+
+void SceneObject::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkWorldDirty();
+}
+
+void SceneObject::MarkWorldDirty() {
+    if (worldDirty_)
+        return;
+    worldDirty_ = true;
+    // Each child stops where its subtree is marked already, so moving an
+    // object every frame marks its subtree once, not once per move.
+    for (SceneObject* child : children_)
+        child->MarkWorldDirty();
+}
+
+void SceneObject::UpdateWorld() const {
+    if (parent_) {
+        const glm::mat4& parentWorld = parent_->WorldMatrix();
+        world_ = parentWorld * LocalMatrix();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        world_ = LocalMatrix();
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
+}
+
+const glm::mat4& SceneObject::WorldMatrix() const {
+    if (worldDirty_)
+        UpdateWorld();
+    return world_;
 }
 
 void SceneObject::SetPosition(const glm::vec3& world) {
-    localPosition_ =
-        parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(
+        parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world);
 }
 
-glm::quat SceneObject::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+const glm::quat& SceneObject::Rotation() const {
+    if (worldDirty_)
+        UpdateWorld();
+    return worldRotation_;
 }
 
 void SceneObject::SetRotation(const glm::quat& world) {
-    localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
+    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
 }
 
 void SceneObject::RotateLocal(const glm::vec3& degrees) {
-    localRotation_ = localRotation_ * glm::quat(glm::radians(degrees));
+    SetLocalRotation(localRotation_ * glm::quat(glm::radians(degrees)));
 }
 
 int SceneObject::Scene() const {

@@ -98,20 +98,25 @@ public:
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // Transform. Local values are relative to the parent.
+    // Transform. Local values are relative to the parent. The world values
+    // are kept: each is worked out again only after this object's own
+    // transform or one of its ancestors' has changed (a change marks the
+    // object and its whole subtree, see MarkWorldDirty), so a steady scene
+    // reads them for the price of a copy.
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p);
     const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    void SetLocalRotation(const glm::quat& q);
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s);
     glm::vec3 LocalEulerAngles() const;  // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::mat4 LocalMatrix() const;
-    glm::mat4 WorldMatrix() const;
-    glm::vec3 Position() const;
+    const glm::mat4& WorldMatrix() const;
+    glm::vec3 Position() const { return glm::vec3(WorldMatrix()[3]); }
     void SetPosition(const glm::vec3& world);
-    glm::quat Rotation() const;
+    // The parents' rotations times the own one (scales left out).
+    const glm::quat& Rotation() const;
     void SetRotation(const glm::quat& world);
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
@@ -119,6 +124,8 @@ public:
     void Translate(const glm::vec3& world) { SetPosition(Position() + world); }
     // Turns about the object's own axes by Euler angles in degrees.
     void RotateLocal(const glm::vec3& degrees);
+    // True while the kept world values wait to be worked out again.
+    bool WorldDirty() const { return worldDirty_; }
 
     // Scenes. Objects marked to survive move to the persistent root and stay
     // when the scene is replaced. A hidden object is left out of searches by
@@ -151,6 +158,11 @@ public:
 
 private:
     void ReactToHierarchy(bool parentActive);
+    // Marks this object's kept world values and its descendants' as stale.
+    // A dirty object's descendants are all dirty already (working one out
+    // needs its parent's first), so the walk stops at one that is.
+    void MarkWorldDirty();
+    void UpdateWorld() const;
 
     Engine* engine_;
     std::string name_;
@@ -171,6 +183,9 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable bool worldDirty_ = true;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 namespace detail {

@@ -7,7 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshDisplay.h"
 #include "engine/render/SpriteDisplay.h"
+#include "engine/render/WorldBox.h"
 
 namespace engine {
 
@@ -85,23 +89,84 @@ void RenderSystem::RunPhase(FramePhase phase, Engine& engine) {
         Build(engine);
 }
 
+void RenderSystem::SetDrawn(bool drawn) {
+    drawn_ = drawn;
+    if (!drawn_) {
+        // Nothing may hold on to assets or to a camera for a list that is
+        // not drawn.
+        draws_.clear();
+        meshDraws_.clear();
+        camera_ = nullptr;
+    }
+}
+
 void RenderSystem::Build(Engine& engine) {
-    // clear() keeps the capacity: after the first frames the list no longer
-    // allocates.
+    if (!drawn_)
+        return;
+    // clear() keeps the capacity: after the first frames the lists no
+    // longer allocate.
     draws_.clear();
+    meshDraws_.clear();
     if (found_ != engine.Structure())
         FindMembers(engine);
     camera_ = Camera::Main();
     if (!camera_) {
-        // A scene without sprites (a menu, the first scene) needs no camera.
-        if (!warnedNoCamera_ && !members_.empty()) {
+        background_ = Color::Black();
+        // A scene without a world (a menu, the first scene) needs no camera.
+        if (!warnedNoCamera_ && (!members_.empty() || !meshMembers_.empty())) {
             Log::Warning("no enabled camera: the world is not drawn");
             warnedNoCamera_ = true;
         }
         return;
     }
     warnedNoCamera_ = false;
+    view_ = camera_->ViewMatrix();
+    projection_ = camera_->ProjectionMatrix();
+    background_ = camera_->background;
+    BuildWorld();
+    BuildSprites();
+}
 
+void RenderSystem::BuildWorld() {
+    if (meshMembers_.empty())
+        return;
+    light_ = WorldLight{};
+    if (const engine::Light* light = engine::Light::Main()) {
+        light_.direction = light->Direction();
+        const float i = std::isfinite(light->intensity) ? std::max(light->intensity, 0.0f) : 0.0f;
+        light_.color = {light->color.r * i, light->color.g * i, light->color.b * i, 1.0f};
+        light_.ambient = light->ambient;
+    }
+    const Frustum frustum(projection_ * view_);
+    glm::vec3 min;
+    glm::vec3 max;
+    for (const MeshMember& member : meshMembers_) {
+        const MeshDisplay* display = member.display;
+        const std::shared_ptr<Mesh>& mesh = display->DrawnMeshShared();
+        if (!mesh)
+            continue;
+        const glm::mat4& world = member.object->WorldMatrix();
+        WorldBox::Transform(world, mesh->boundsMin, mesh->boundsMax, min, max);
+        if (!frustum.Intersects(min, max))
+            continue;
+        const Material& material = display->DrawnMaterial();
+        MeshDraw& draw = meshDraws_.emplace_back();
+        draw.mesh = mesh;
+        draw.texture = material.texture;
+        draw.world = world;
+        draw.color = {material.color.r * display->color.r, material.color.g * display->color.g,
+                      material.color.b * display->color.b, material.color.a * display->color.a};
+        draw.tiling = material.tiling;
+        draw.textureOffset = material.textureOffset + display->textureOffset;
+        draw.depth = (view_ * glm::vec4((min + max) * 0.5f, 1.0f)).z;
+        draw.lit = material.lit;
+        draw.mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
+    }
+}
+
+void RenderSystem::BuildSprites() {
+    if (members_.empty())
+        return;
     const FrameProjection projection(*camera_);
     const glm::mat4& view = projection.View();
     const float nearClip = camera_->NearPlane();
@@ -148,15 +213,22 @@ void RenderSystem::Build(Engine& engine) {
 
 void RenderSystem::FindMembers(const Engine& engine) {
     members_.clear();
+    meshMembers_.clear();
+    const auto takesPart = [](const Component* c) {
+        return !c->IsDestroyed() && !c->PendingDestroy() && c->IsActiveAndEnabled();
+    };
     // Objects() is in discovery order, and so is each object's component list.
     for (const auto& object : engine.Objects()) {
         if (object->IsDestroyed() || object->PendingDestroy() || !object->ActiveInHierarchy())
             continue;
         for (const auto& component : object->Components()) {
-            auto* display = dynamic_cast<SpriteDisplay*>(component.get());
-            if (display && !display->IsDestroyed() && !display->PendingDestroy() &&
-                display->IsActiveAndEnabled())
-                members_.push_back({object.get(), display});
+            if (auto* display = dynamic_cast<SpriteDisplay*>(component.get())) {
+                if (takesPart(display))
+                    members_.push_back({object.get(), display});
+            } else if (auto* mesh = dynamic_cast<MeshDisplay*>(component.get())) {
+                if (takesPart(mesh))
+                    meshMembers_.push_back({object.get(), mesh});
+            }
         }
     }
     found_ = engine.Structure();

@@ -54,8 +54,20 @@ UISystem* UISystem::Of(const Engine& engine) {
 }
 
 void UISystem::RunPhase(FramePhase phase, Engine& engine) {
-    if (phase == FramePhase::Render)
+    if (phase == FramePhase::Render && drawn_)
         Build(engine);
+}
+
+void UISystem::SetDrawn(bool drawn) {
+    drawn_ = drawn;
+    if (!drawn_) {
+        // The kept items let go of the sprites and graphics they name.
+        for (UIDrawItem& item : items_) {
+            item.graphic.Reset();
+            item.sprite.reset();
+        }
+        count_ = 0;
+    }
 }
 
 void UISystem::Build(const Engine& engine) {

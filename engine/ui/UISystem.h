@@ -34,12 +34,18 @@ public:
     // The list built in the last render phase.
     std::span<const UIDrawItem> DrawList() const { return {items_.data(), count_}; }
 
+    // Whether anything draws the list (default: yes). Off (a headless run),
+    // the render phase builds nothing and the list stays empty.
+    void SetDrawn(bool drawn);
+    bool Drawn() const { return drawn_; }
+
 private:
     void Build(const Engine& engine);
     void Fill(UIDrawItem& item, const UIElement& element) const;
 
     Engine* engine_;
     bool registered_ = false;
+    bool drawn_ = true;
     UIPaintList paint_;
     // Items past `count_` are kept from earlier frames so that their strings'
     // memory is reused.

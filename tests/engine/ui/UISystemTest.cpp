@@ -64,6 +64,25 @@ TEST(UISystemTest, ADrawItemOutlivesAGraphicDestroyedInItsFrame) {
     EXPECT_TRUE(ui.DrawList().empty());
 }
 
+TEST(UISystemTest, WhenNothingDrawsTheListItIsNotBuiltAndLetsGoOfItsSprites) {
+    UITestScene s;
+    UISystem ui(s.t.GetEngine());
+    auto sprite = std::make_shared<Sprite>();
+    SceneObject* box = s.MakeBox("Panel", s.MakeCanvas(), {0, 0}, {100, 50});
+    box->GetComponent<Image>()->sprite = sprite;
+    s.t.Step();
+    ASSERT_EQ(ui.DrawList().size(), 1u);
+    ui.SetDrawn(false);
+    EXPECT_TRUE(ui.DrawList().empty());
+    EXPECT_EQ(sprite.use_count(), 2);  // the image's and the test's
+    s.MakeBox("Later", s.MakeCanvas("Other"), {0, 0}, {10, 10});
+    s.t.Step(2);
+    EXPECT_TRUE(ui.DrawList().empty());
+    ui.SetDrawn(true);
+    s.t.Step();
+    EXPECT_EQ(ui.DrawList().size(), 2u);
+}
+
 TEST(UISystemTest, OneEngineHasOneUISystem) {
     UITestScene s;
     UISystem ui(s.t.GetEngine());
