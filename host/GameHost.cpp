@@ -1,10 +1,15 @@
 #include "host/GameHost.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+
+#include <SDL.h>
 
 #include "ad_frame/ADLimit.h"
 #include "engine/audio/AudioDevice.h"
@@ -15,7 +20,11 @@
 #include "engine/data/SceneManifestFile.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/SceneManager.h"
+#include "host/DataFolderLock.h"
+#include "host/DisplayCheck.h"
 #include "host/EngineModules.h"
+#include "host/ExitCode.h"
+#include "host/FramePacer.h"
 #include "host/ScriptDriver.h"
 #include "host/SdlAudioDevice.h"
 #include "platform/PlatformMessage.h"
@@ -23,6 +32,29 @@
 namespace KAV::Host {
 
 using engine::Log;
+
+namespace {
+
+// Ctrl-C and SIGTERM end the run at the next frame, through the same way
+// out as a quit: the store is saved and the window closed.
+volatile sig_atomic_t gStopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+void CatchStopSignals() {
+    gStopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // The host handles them; SDL must not turn them into window events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+}  // namespace
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     engine::Log::AddSink(&console_);
@@ -68,10 +100,45 @@ bool GameHost::LoadSceneManifest() {
     return true;
 }
 
+bool GameHost::LockDataFolder(const std::string& storePath) {
+    const std::string folder = std::filesystem::path(storePath).parent_path().string();
+    DataFolderLock::Outcome outcome = DataFolderLock::Outcome::kLocked;
+    std::string message;
+    dataLock_ = DataFolderLock::Acquire(folder.empty() ? "." : folder, outcome, message);
+    if (outcome == DataFolderLock::Outcome::kHeld) {
+        Log::Error("start-up: " + message);
+        return false;
+    }
+    // Where no lock file can be made nobody can write the store either;
+    // the store says so itself.
+    if (outcome == DataFolderLock::Outcome::kNoLockFile)
+        Log::Info("start-up: " + message);
+    return true;
+}
+
+void GameHost::OpenWindow() {
+    std::string why;
+    if (!DisplayCheck::Available(why)) {
+        Log::Info("window: " + why + "; running headless");
+        options_.headless = true;
+        return;
+    }
+    WindowOptions windowOptions;
+    windowOptions.width = options_.settings.windowWidth;
+    windowOptions.height = options_.settings.windowHeight;
+    windowOptions.fullscreen = options_.settings.fullscreen;
+    window_ = DesktopWindow::Open(*engine_, windowOptions);
+    // Without a window there is nobody to keep real time for.
+    if (!window_)
+        options_.headless = true;
+}
+
 bool GameHost::StartUp() {
+    const std::string storePath = engine::PrefsStore::DefaultPath(options_.dataDir);
+    if (!LockDataFolder(storePath))
+        return false;
     engine::Engine::Options engineOptions;
-    engineOptions.prefs =
-        engine::PrefsStore::OpenFile(engine::PrefsStore::DefaultPath(options_.dataDir));
+    engineOptions.prefs = engine::PrefsStore::OpenFile(storePath);
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
     if (options_.clock)
         engine_->Wall().Override(*options_.clock, 0.0);
@@ -80,8 +147,9 @@ bool GameHost::StartUp() {
     // Headless runs never use the card: simulated time runs faster than a
     // card plays, which would hold the audio clock back.
     std::unique_ptr<engine::AudioDevice> device;
+    if (!options_.headless)
+        OpenWindow();
     if (!options_.headless) {
-        window_ = DesktopWindow::Open(*engine_, WindowOptions{});
         auto card = SdlAudioDevice::Open();
         card_ = card.get();
         device = std::move(card);
@@ -135,16 +203,17 @@ int GameHost::Run() {
         std::string error;
         auto commands = ScriptDriver::Read(options_.script, error);
         if (!commands) {
-            std::fprintf(stderr, "kav-game: %s\n", error.c_str());
-            return kScriptFailed;
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return kExitScriptFailed;
         }
         // The driver captures the log from the start, so expect-log sees
         // the start-up lines too.
         script = std::make_unique<ScriptDriver>(options_.script, std::move(*commands));
     }
+    CatchStopSignals();
     if (!StartUp()) {
         std::fprintf(stderr, "kav-game: start-up failed (see the log above)\n");
-        return 1;
+        return kExitStartUpFailed;
     }
     if (script) {
         script->AddCommand("platform-answer", [this](const ScriptCommand& c) {
@@ -169,17 +238,20 @@ int GameHost::Run() {
         });
     }
     // Headless runs go as fast as the machine allows on simulated time; a
-    // player's run keeps to the wall clock: with a window each frame is as
-    // long as it really took (displays differ in refresh rate), without one
-    // the loop sleeps to the frame time.
-    const bool paced = !options_.headless;
-    if (paced && !window_)
-        Log::Info("no window: running without one at real speed");
+    // player's run keeps to the wall clock: each frame is as long as it
+    // really took (displays differ in refresh rate), and the loop sleeps to
+    // the frame time unless presenting waits for the display.
+    FramePacer pacer(window_ && window_->VsyncActive());
     const double frameTime = options_.frameTime;
     double simulated = 0.0;
     auto next = std::chrono::steady_clock::now();
     auto last = next;
     while (!engine_->QuitRequested()) {
+        if (gStopSignal != 0) {
+            Log::Info(std::string("stopping: ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                      " received");
+            break;
+        }
         if (options_.seconds && simulated + 1e-9 >= *options_.seconds)
             break;
         if (window_ && !PumpWindow())
@@ -196,16 +268,26 @@ int GameHost::Run() {
         }
         engine_->Frame(delta);
         simulated += delta;
-        if (window_)
-            PresentWindow();
-        if (paced && !(window_ && window_->VsyncActive())) {
+        if (!window_)
+            continue;
+        PresentWindow();
+        pacer.Note(std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count());
+        if (pacer.JustFoundOut())
+            Log::Info("window: presenting does not wait for the display; keeping to " +
+                      std::to_string(static_cast<int>(1.0 / frameTime + 0.5)) +
+                      " frames a second");
+        if (pacer.HostPaces()) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(frameTime));
+            // A late loop starts again from now instead of racing to catch up.
+            next = std::max(next, std::chrono::steady_clock::now() -
+                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(frameTime)));
             std::this_thread::sleep_until(next);
         }
     }
     if (script && script->Failure().size())
-        return kScriptFailed;
+        return kExitScriptFailed;
     return engine_->ExitCode();
 }
 

@@ -18,6 +18,7 @@
 
 namespace KAV::Host {
 
+class DataFolderLock;
 class ScriptDriver;
 
 // Wires the engine for a run of the game and drives its frame loop.
@@ -34,9 +35,12 @@ public:
     engine::Engine& GetEngine() { return *engine_; }
 
 private:
-    static constexpr int kScriptFailed = 3;
     static constexpr double kMaxFrameTime = 0.1;
 
+    // Takes the data folder for this run; false when another game has it.
+    bool LockDataFolder(const std::string& storePath);
+    // The player's window, or a headless run when there is no display.
+    void OpenWindow();
     bool StartUp();
     // Window events before a frame (false once the player closed it) and
     // the frame shown after it, with the ads the platform layer shows: the
@@ -51,6 +55,8 @@ private:
     HostOptions options_;
     engine::ConsoleLogSink console_;
     std::unique_ptr<engine::FileLogSink> fileLog_;
+    // Held until the engine (and with it the store) is gone.
+    std::unique_ptr<DataFolderLock> dataLock_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<EngineModules> modules_;
     std::unique_ptr<engine::MessageDelivery> delivery_;

@@ -2,6 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <climits>
+#include <limits>
+#include <cstdio>
+
+#include "host/ExitCode.h"
+#include "host/FlagCheck.h"
+
 namespace KAV::Host {
 
 std::optional<int> HostOptions::Parse(int argc, char** argv) {
@@ -12,13 +19,14 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     assetsDir = KAV_DEFAULT_ASSETS_DIR;
 
     app.add_flag("--headless", headless, "Run without a window on simulated time");
+    // Frames longer than a second are typing mistakes.
     auto* secondsOpt =
         app.add_option("--seconds", secondsValue, "Simulated seconds to run, then quit")
-            ->check(CLI::NonNegativeNumber);
+            ->check(FlagCheck::Number("a number ≥ 0", 0.0, false, std::numeric_limits<double>::max()));
     app.add_option("--frame-time", frameTime, "Seconds per simulated frame (default 1/60)")
-        ->check(CLI::PositiveNumber);
+        ->check(FlagCheck::Number("a number of seconds above 0 and at most 1", 0.0, true, 1.0));
     app.add_option("--scene", scene, "Start at this build index instead of 0")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FlagCheck::WholeNumber("a whole number ≥ 0", 0, INT_MAX));
     app.add_option("--scene-file", sceneFile,
                    "Start in this scene data file (a path, or a name in the assets folder)");
     app.add_option("--data-dir", dataDir,
@@ -42,8 +50,19 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     settings.AddOptions(app);
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e);
+        return kExitDone;
+    } catch (const CLI::CallForAllHelp& e) {
+        app.exit(e);
+        return kExitDone;
+    } catch (const CLI::CallForVersion& e) {
+        app.exit(e);
+        return kExitDone;
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        std::fprintf(stderr, "kav-game: %s\nRun with --help for more information.\n",
+                     FlagCheck::Readable(e.what()).c_str());
+        return kExitBadCommandLine;
     }
     if (secondsOpt->count() > 0)
         seconds = secondsValue;
@@ -55,7 +74,7 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
             std::fprintf(stderr,
                          "kav-game: --clock: \"%s\" is not a date and time (yyyy-MM-dd HH:mm:ss)\n",
                          clockText.c_str());
-            return 2;
+            return kExitBadCommandLine;
         }
     }
     return std::nullopt;

@@ -3,6 +3,8 @@
 #include <toml++/toml.h>
 #include <CLI/CLI.hpp>
 
+#include "host/FlagCheck.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -143,6 +145,19 @@ bool HostSettings::LoadFile(const std::string& path) {
                 Warn(where(key) + ": not a text; left out");
         }
     }
+    const toml::node_view window = file["window"];
+    if (const toml::node* node = window["size"].node()) {
+        if (node->is_string())
+            SetWindowSize(*node->value<std::string>(), where("window.size"));
+        else
+            Warn(where("window.size") + ": not a text (\"WIDTHxHEIGHT\"); left out");
+    }
+    if (const toml::node* node = window["fullscreen"].node()) {
+        if (node->is_boolean())
+            fullscreen = *node->value<bool>();
+        else
+            Warn(where("window.fullscreen") + ": not true or false; left out");
+    }
     return true;
 }
 
@@ -183,13 +198,17 @@ void HostSettings::LoadEnvironment(const Environment& environment) {
     for (const ServiceAddress& a : ServiceAddresses())
         if (const auto value = read(a.variable))
             SetServiceAddress(this->*a.field, *value, a.variable);
+    if (const auto value = read("KAV_WINDOW"))
+        SetWindowSize(*value, "KAV_WINDOW");
+    if (const auto value = read("KAV_FULLSCREEN"))
+        SetFullscreen(*value, "KAV_FULLSCREEN");
 }
 
 void HostSettings::AddOptions(CLI::App& app) {
     app.add_option("--channel", channel,
                    "Channel number the platform layer reports (0 none, 1 OPPO, 2 VIVO, "
                    "3 HUAWEI, 4 Ohayoo, 5 XiaoMi, 6 HONOR)")
-        ->check(CLI::Range(kMinChannel, kMaxChannel));
+        ->check(FlagCheck::WholeNumber("a whole number from 0 to 6", kMinChannel, kMaxChannel));
     app.add_option("--server-type", serverType, "Server type the platform layer reports")
         ->check(CLI::IsMember({"dev_server", "public_server"}));
     const CLI::Validator answerFormat(
@@ -209,6 +228,23 @@ void HostSettings::AddOptions(CLI::App& app) {
         ->check(answerFormat)
         ->type_size(1)
         ->allow_extra_args(false);
+    app.add_option_function<std::string>(
+           "--window",
+           [this](const std::string& text) {
+               if (const auto size = ParseWindowSize(text))
+                   std::tie(windowWidth, windowHeight) = *size;
+           },
+           "Window size in screen points, WIDTHxHEIGHT (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return ParseWindowSize(text) ? ""
+                                             : "must be WIDTHxHEIGHT, from 160x90 to "
+                                               "16384x16384 (got \"" +
+                                                   text + "\")";
+            },
+            "WxH"));
+    app.add_flag("--fullscreen", fullscreen,
+                 "Open the window over the whole screen (F11 switches back)");
     app.add_option("--switch-url", switchUrl, "Address of the remote switch document")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
@@ -270,6 +306,37 @@ bool HostSettings::IsServerType(std::string_view text) {
 
 bool HostSettings::IsAddress(std::string_view text) {
     return text.starts_with("http://") || text.starts_with("https://");
+}
+
+std::optional<std::pair<int, int>> HostSettings::ParseWindowSize(std::string_view text) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto width = ParseInteger(Trimmed(text.substr(0, x)));
+    const auto height = ParseInteger(Trimmed(text.substr(x + 1)));
+    if (!width || !height || *width < kMinWindowWidth || *height < kMinWindowHeight ||
+        *width > kMaxWindowSide || *height > kMaxWindowSide)
+        return std::nullopt;
+    return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+void HostSettings::SetWindowSize(const std::string& value, const std::string& where) {
+    const auto size = ParseWindowSize(value);
+    if (!size) {
+        Warn(where + ": \"" + value + "\" is not WIDTHxHEIGHT from 160x90 to 16384x16384; left out");
+        return;
+    }
+    std::tie(windowWidth, windowHeight) = *size;
+}
+
+void HostSettings::SetFullscreen(std::string_view value, const std::string& where) {
+    if (value == "1" || value == "true" || value == "yes") {
+        fullscreen = true;
+    } else if (value == "0" || value == "false" || value == "no") {
+        fullscreen = false;
+    } else {
+        Warn(where + ": \"" + std::string(value) + "\" is not 1 or 0; left out");
+    }
 }
 
 void HostSettings::SetChannel(long long value, const std::string& where) {

@@ -33,6 +33,9 @@ namespace KAV::Host {
 //   ip_location_url = "http://..."    KAV_IP_LOCATION_URL     --ip-location-url
 //   switch_service_url = "http://..." KAV_SWITCH_SERVICE_URL  --switch-service-url
 //   report_url = "http://..."         KAV_REPORT_URL          --report-url
+//   [window]
+//   size = "1280x720"                 KAV_WINDOW              --window 1280x720
+//   fullscreen = false                KAV_FULLSCREEN (1|0)    --fullscreen
 //
 // A value that cannot be used (wrong type, out of range) is left out with a
 // warning in `warnings`, and the value before it stays; a missing file is
@@ -60,6 +63,11 @@ struct HostSettings {
     std::string switchServiceUrl;
     std::string reportUrl;
 
+    // The desktop window: its size in screen points, or the whole screen.
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+
     // Lines about values that were left out, for the log once it is up.
     std::vector<std::string> warnings;
 
@@ -73,7 +81,8 @@ struct HostSettings {
     // False when the file exists but cannot be read as TOML.
     bool LoadFile(const std::string& path);
     void LoadEnvironment(const Environment& environment);
-    // Adds --channel, --server-type, --platform-answer and --switch-url.
+    // Adds --channel, --server-type, --platform-answer, --switch-url,
+    // --window and --fullscreen.
     // The settings must outlive the parse.
     void AddOptions(CLI::App& app);
 
@@ -83,6 +92,11 @@ struct HostSettings {
     static std::optional<std::pair<int, int>> ParseAnswer(std::string_view text);
     static bool IsServerType(std::string_view text);
     static bool IsAddress(std::string_view text);
+    // "WIDTHxHEIGHT" within what a window can be; none otherwise.
+    static std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text);
+    static constexpr int kMinWindowWidth = 160;
+    static constexpr int kMinWindowHeight = 90;
+    static constexpr int kMaxWindowSide = 16384;
 
 private:
     void Warn(std::string line) { warnings.push_back(std::move(line)); }
@@ -103,6 +117,8 @@ private:
     };
     static const std::vector<ServiceAddress>& ServiceAddresses();
     void SetServiceAddress(std::string& out, const std::string& value, const std::string& where);
+    void SetWindowSize(const std::string& value, const std::string& where);
+    void SetFullscreen(std::string_view value, const std::string& where);
 };
 
 }  // namespace KAV::Host

@@ -30,7 +30,8 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::vector<ScriptCommand> ScriptCommand::Parse(const std::string& text, std::string& error) {
+std::vector<ScriptCommand> ScriptCommand::Parse(const std::string& text, std::string& error,
+                                                int& errorLine) {
     std::vector<ScriptCommand> commands;
     std::istringstream in(text);
     std::string line;
@@ -42,7 +43,8 @@ std::vector<ScriptCommand> ScriptCommand::Parse(const std::string& text, std::st
             continue;
         std::vector<std::string> tokens;
         if (!Tokenize(line.substr(first), tokens)) {
-            error = "line " + std::to_string(number) + ": unclosed quote";
+            error = "unclosed quote";
+            errorLine = number;
             return {};
         }
         ScriptCommand command;

@@ -13,9 +13,14 @@ struct ScriptCommand {
     std::vector<std::string> args;
 
     // Splits a script text into commands, skipping blank lines and '#'
-    // comments. A line with an unclosed quote is reported in `error` (with its
-    // line number) and parsing stops.
-    static std::vector<ScriptCommand> Parse(const std::string& text, std::string& error);
+    // comments. A line with an unclosed quote stops parsing: `error` gets
+    // the reason and `errorLine` its line number.
+    static std::vector<ScriptCommand> Parse(const std::string& text, std::string& error,
+                                            int& errorLine);
+    static std::vector<ScriptCommand> Parse(const std::string& text, std::string& error) {
+        int errorLine = 0;
+        return Parse(text, error, errorLine);
+    }
 };
 
 }  // namespace KAV::Host

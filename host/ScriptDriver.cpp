@@ -3,10 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
@@ -24,16 +27,28 @@ namespace {
 constexpr int kDragMoves = 8;
 constexpr double kTimeEpsilon = 1e-9;
 
-bool ParseDouble(const std::string& text, double& out) {
+// The longest wait a script can mean: an hour of play (a longer one is a
+// typing mistake, and an endless one would hang the run).
+constexpr double kMaxWaitSeconds = 3600.0;
+constexpr long long kMaxFrames = 216000;  // an hour at 60 frames a second
+
+// Only finite numbers: "nan", "inf" and overflowing texts are refused.
+bool ParseDouble(std::string_view text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseInt(std::string_view text, long long& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 
-bool ParseInt(const std::string& text, long long& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+std::string Number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 std::string Join(const std::vector<std::string>& parts, std::size_t from) {
@@ -50,26 +65,38 @@ std::string Join(const std::vector<std::string>& parts, std::size_t from) {
 
 ScriptDriver::ScriptDriver(std::string fileName, std::vector<ScriptCommand> commands)
     : fileName_(std::move(fileName)), commands_(std::move(commands)) {
+    // Only the texts the script's expect-log lines ask for are watched for.
+    for (const ScriptCommand& command : commands_)
+        if (command.verb == "expect-log" && !command.args.empty())
+            log_.Watch(Join(command.args, 0));
     Log::AddSink(&log_);
+    capturing_ = true;
 }
 
 ScriptDriver::~ScriptDriver() {
-    Log::RemoveSink(&log_);
+    StopCapturing();
+}
+
+void ScriptDriver::StopCapturing() {
+    if (capturing_)
+        Log::RemoveSink(&log_);
+    capturing_ = false;
 }
 
 std::optional<std::vector<ScriptCommand>> ScriptDriver::Read(const std::string& path,
                                                              std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read script \"" + path + "\"";
+        error = "script " + path + ":0: cannot be read";
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
     std::string parseError;
-    auto commands = ScriptCommand::Parse(text.str(), parseError);
+    int errorLine = 0;
+    auto commands = ScriptCommand::Parse(text.str(), parseError, errorLine);
     if (!parseError.empty()) {
-        error = "script " + path + ": " + parseError;
+        error = "script " + path + ":" + std::to_string(errorLine) + ": " + parseError;
         return std::nullopt;
     }
     return commands;
@@ -105,6 +132,7 @@ ScriptDriver::State ScriptDriver::BeforeFrame(engine::Engine& engine) {
         const ScriptCommand& command = commands_[next_++];
         if (!Execute(command, engine)) {
             state_ = State::Failed;
+            StopCapturing();
             return state_;
         }
         if (engine.QuitRequested())
@@ -118,8 +146,11 @@ ScriptDriver::State ScriptDriver::BeforeFrame(engine::Engine& engine) {
             return state_;
         }
     }
-    if (next_ >= commands_.size())
+    if (next_ >= commands_.size()) {
         state_ = State::Finished;
+        // Nothing can ask the log anything any more.
+        StopCapturing();
+    }
     return state_;
 }
 
@@ -132,8 +163,12 @@ bool ScriptDriver::ParsePoint(const std::string& text, glm::vec2& out) const {
     const auto comma = text.find(',');
     if (comma == std::string::npos)
         return false;
+    const std::string_view view(text);
     double x = 0, y = 0;
-    if (!ParseDouble(text.substr(0, comma), x) || !ParseDouble(text.substr(comma + 1), y))
+    if (!ParseDouble(view.substr(0, comma), x) || !ParseDouble(view.substr(comma + 1), y))
+        return false;
+    // A screen pixel: on the game's screen, edges included.
+    if (x < 0.0 || y < 0.0 || x > engine::Screen::Width() || y > engine::Screen::Height())
         return false;
     out = {static_cast<float>(x), static_cast<float>(y)};
     return true;
@@ -151,6 +186,11 @@ bool ScriptDriver::ParsePosition(const std::string& text, glm::vec3& out) const 
         return false;
     out = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
     return true;
+}
+
+std::string ScriptDriver::PointRule() {
+    return "X,Y with 0 <= X <= " + std::to_string(engine::Screen::Width()) +
+           " and 0 <= Y <= " + std::to_string(engine::Screen::Height());
 }
 
 bool ScriptDriver::PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
@@ -255,8 +295,9 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         double seconds = 0;
         if (!need(1))
             return false;
-        if (!ParseDouble(args[0], seconds) || seconds < 0)
-            return Fail(command, "bad seconds \"" + args[0] + "\"");
+        if (!ParseDouble(args[0], seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
+            return Fail(command, "bad seconds \"" + args[0] + "\" (a number from 0 to " +
+                                     Number(kMaxWaitSeconds) + ")");
         if (verb == "wait")
             waitGameUntil_ = engine.Clock().gameTime + seconds;
         else
@@ -267,8 +308,9 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         long long n = 0;
         if (!need(1))
             return false;
-        if (!ParseInt(args[0], n) || n < 0)
-            return Fail(command, "bad frame count \"" + args[0] + "\"");
+        if (!ParseInt(args[0], n) || n < 0 || n > kMaxFrames)
+            return Fail(command, "bad frame count \"" + args[0] + "\" (a whole number from 0 to " +
+                                     std::to_string(kMaxFrames) + ")");
         waitFrames_ = static_cast<int>(n);
         return true;
     }
@@ -292,7 +334,9 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         if (!PointOf(engine, args[0], from, reason))
             return Fail(command, reason);
         if (!ParsePoint(args[2], to) && !PointOf(engine, args[2], to, reason))
-            return Fail(command, reason);
+            return Fail(command, args[2].find(',') != std::string::npos
+                                     ? "bad point \"" + args[2] + "\" (" + PointRule() + ")"
+                                     : reason);
         QueueDrag(from, to);
         return true;
     }
@@ -301,7 +345,7 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
             return false;
         glm::vec2 at;
         if (!ParsePoint(args[0], at))
-            return Fail(command, "bad point \"" + args[0] + "\" (X,Y)");
+            return Fail(command, "bad point \"" + args[0] + "\" (" + PointRule() + ")");
         pointerSteps_.push_back(
             {verb == "press" ? PointerStep::Kind::Down : PointerStep::Kind::Up, at});
         return true;
@@ -316,7 +360,9 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         return true;
     }
     if (verb == "prefs") {
-        if (args.size() == 1 && args[0] == "dump") {
+        if (!args.empty() && args[0] == "dump") {
+            if (!need(1))
+                return false;
             for (const auto& [key, value] : engine.Prefs().All()) {
                 if (const auto* i = std::get_if<std::int64_t>(&value))
                     Log::Info("prefs " + key + " = " + std::to_string(*i));
@@ -329,8 +375,12 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
             const std::string value = Join(args, 3);
             if (args[2] == "int") {
                 long long n = 0;
-                if (!ParseInt(value, n))
-                    return Fail(command, "bad integer \"" + value + "\"");
+                if (!ParseInt(value, n) || n < std::numeric_limits<int>::min() ||
+                    n > std::numeric_limits<int>::max())
+                    return Fail(command, "bad integer \"" + value + "\" (a whole number from " +
+                                             std::to_string(std::numeric_limits<int>::min()) +
+                                             " to " +
+                                             std::to_string(std::numeric_limits<int>::max()) + ")");
                 engine.Prefs().SetInt(args[1], static_cast<int>(n));
             } else if (args[2] == "text") {
                 engine.Prefs().SetString(args[1], value);
@@ -345,7 +395,7 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         if (args.empty())
             return Fail(command, "expect-log needs a text");
         const std::string text = Join(args, 0);
-        if (!log_.Contains(text))
+        if (!log_.Seen(text))
             return Fail(command, "the log has no line with \"" + text + "\"");
         return true;
     }
@@ -409,6 +459,8 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         return true;
     }
     if (verb == "quit") {
+        if (!need(0))
+            return false;
         engine.RequestQuit(0);
         return true;
     }

@@ -8,7 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/core/CaptureLogSink.h"
+#include "host/LogWatch.h"
 #include "host/ScriptCommand.h"
 #include "host/SdlInputMapper.h"
 
@@ -62,6 +62,8 @@ private:
     bool Fail(const ScriptCommand& command, const std::string& reason);
     bool ParsePoint(const std::string& text, glm::vec2& out) const;
     bool ParsePosition(const std::string& text, glm::vec3& out) const;
+    static std::string PointRule();
+    void StopCapturing();
     // The screen point at the centre of what a path names (UI element or
     // world object); false with `reason` set when it cannot be pointed at.
     bool PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
@@ -75,7 +77,10 @@ private:
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     std::vector<std::pair<std::string, Extension>> extensions_;
-    engine::CaptureLogSink log_;
+    // What expect-log can still ask for, from the first line on; the log is
+    // only watched while the script runs.
+    LogWatch log_;
+    bool capturing_ = false;
     std::function<bool(const std::string&)> screenshotWriter_;
     std::string failure_;
     State state_ = State::Running;

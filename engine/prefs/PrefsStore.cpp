@@ -1,11 +1,14 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -86,17 +89,15 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// A code after which the file may well be fine: trying again later can work,
-// so the file must not be moved aside.
-bool IsTransient(int rc) {
+// A code that says the bytes are not a usable database. Only after one of
+// these may the file be moved aside: anything else (busy, locked, read-only,
+// no permission, disk full, I/O error) says nothing about the file, which may
+// well hold the player's progress.
+bool IsDamage(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
-        case SQLITE_INTERRUPT:
-        case SQLITE_PROTOCOL:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
             return true;
         default:
             return false;
@@ -206,6 +207,45 @@ bool MoveAside(const std::string& path, std::string& destination, std::string& p
     return false;
 }
 
+// A read-only URI that makes SQLite read the file as it stands: no locks,
+// no shared-memory file beside it.
+std::string ImmutableUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string absolute = fs::absolute(fs::path(path)).string();
+    std::string uri = "file:";
+    for (const char c : absolute) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' ||
+                           c == '.' || c == '~';
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Why the game may not write a store SQLite opened read-only, for the one
+// error line that says so.
+std::string WhyReadOnly(const std::string& path) {
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+        return "the file is read-only: " + std::string(std::strerror(errno));
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0)
+        return "the file system is mounted read-only";
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "its folder " + Quoted(folder.string()) +
+               " is read-only: " + std::string(std::strerror(errno));
+    return "SQLite opened it read-only";
+}
+
 // Makes a newly created file's name durable too; harmless where the file
 // system cannot sync folders.
 void SyncFolderOf(const std::string& path) {
@@ -259,6 +299,10 @@ PrefsStore::PrefsStore() = default;
 
 PrefsStore::~PrefsStore() {
     Save();
+    const std::size_t unwritten = pendingKeys_.size() + (pendingClear_ ? 1 : 0);
+    if (db_ != nullptr && unwritten > 0)
+        Log::Error("Preferences file " + Quoted(path_) + ": " + std::to_string(unwritten) +
+                   " change(s) could not be written and are lost with this session");
     CloseDatabase();
 }
 
@@ -287,6 +331,13 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path) {
         OpenOutcome outcome = store->OpenDatabase(path, reason);
         if (outcome == OpenOutcome::kOpened)
             return store;
+        if (outcome == OpenOutcome::kReadOnly) {
+            Log::Error("Preferences file " + Quoted(path) + " cannot be written (" + reason +
+                       "); read its " + std::to_string(store->values_.size()) +
+                       " value(s) and left it untouched; changes are kept in memory only for "
+                       "this session");
+            return store;
+        }
         if (!folderProblem.empty())
             reason = folderProblem + "; " + reason;
 
@@ -410,13 +461,15 @@ void PrefsStore::Save() {
     if (db_ == nullptr)
         return;
     try {
-        FlushPending();
+        // Changes the file missed are not "written": the checkpoint below
+        // must not claim they are.
+        const bool flushed = FlushPending();
         // The barrier: sync the write-ahead log, copy it into the main file,
         // sync that and empty the log, so the values survive a power loss.
         sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         const int rc =
             sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK && flushed)
             Log::Warning("Could not finish saving preferences to " + Quoted(path_) + " (" +
                          ErrorText(db_, rc) +
                          "); every change is written but may not survive a power loss");
@@ -444,7 +497,7 @@ PrefsStore::OpenOutcome PrefsStore::OpenDatabase(const std::string& path, std::s
     auto fail = [this, &reason](int rc, const std::string& what) {
         reason = what + ": " + ErrorText(db_, rc);
         AbandonDatabase();
-        return IsTransient(rc) ? OpenOutcome::kUnavailable : OpenOutcome::kDamaged;
+        return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kUnavailable;
     };
 
     try {
@@ -454,14 +507,23 @@ PrefsStore::OpenOutcome PrefsStore::OpenDatabase(const std::string& path, std::s
             return fail(rc, "cannot open it");
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        if (sqlite3_db_readonly(db_, "main") == 1) {
-            reason = "the file is read-only";
-            AbandonDatabase();
-            return OpenOutcome::kDamaged;
-        }
+        // SQLite opens a file it may not write read-only without a word:
+        // a good store the game cannot write is still the player's progress.
+        const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
 
         std::string answer;
         rc = QueryText(db_, "PRAGMA quick_check(1)", answer);
+        if (rc != SQLITE_OK && readOnly && !IsDamage(rc)) {
+            // A write-ahead-logged file in a folder the game cannot write:
+            // read it as it stands, without the shared-memory index.
+            AbandonDatabase();
+            rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK)
+                return fail(rc, "cannot open it for reading");
+            sqlite3_extended_result_codes(db_, 1);
+            rc = QueryText(db_, "PRAGMA quick_check(1)", answer);
+        }
         if (rc != SQLITE_OK)
             return fail(rc, "cannot read it");
         if (answer != "ok") {
@@ -478,6 +540,8 @@ PrefsStore::OpenOutcome PrefsStore::OpenDatabase(const std::string& path, std::s
             AbandonDatabase();
             return table;
         }
+        if (readOnly)
+            return LoadReadOnly(missing, reason);
 
         rc = QueryText(db_, "PRAGMA journal_mode=WAL", answer);
         if (rc != SQLITE_OK)
@@ -515,7 +579,7 @@ PrefsStore::OpenOutcome PrefsStore::OpenDatabase(const std::string& path, std::s
 PrefsStore::OpenOutcome PrefsStore::CheckTable(bool& missing, std::string& reason) {
     auto sqlFailure = [this, &reason](int rc, const std::string& what) {
         reason = what + ": " + ErrorText(db_, rc);
-        return IsTransient(rc) ? OpenOutcome::kUnavailable : OpenOutcome::kDamaged;
+        return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kUnavailable;
     };
 
     std::string kind;
@@ -567,7 +631,7 @@ PrefsStore::OpenOutcome PrefsStore::CheckTable(bool& missing, std::string& reaso
 PrefsStore::OpenOutcome PrefsStore::LoadAll(std::string& reason) {
     auto failure = [this, &reason](int rc) {
         reason = "cannot read the prefs table: " + ErrorText(db_, rc);
-        return IsTransient(rc) ? OpenOutcome::kUnavailable : OpenOutcome::kDamaged;
+        return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kUnavailable;
     };
     ScopedStatement select;
     int rc = sqlite3_prepare_v2(db_, kSelectAllSql, -1, select.Out(), nullptr);
@@ -596,6 +660,18 @@ PrefsStore::OpenOutcome PrefsStore::LoadAll(std::string& reason) {
                      " row(s) that hold neither one integer nor one text value");
     values_ = std::move(loaded);
     return OpenOutcome::kOpened;
+}
+
+PrefsStore::OpenOutcome PrefsStore::LoadReadOnly(bool missing, std::string& reason) {
+    const OpenOutcome loaded = missing ? OpenOutcome::kOpened : LoadAll(reason);
+    // The values live on in memory; the file is left exactly as it was.
+    std::map<std::string, Value, std::less<>> values = std::move(values_);
+    AbandonDatabase();
+    if (loaded != OpenOutcome::kOpened)
+        return loaded;
+    values_ = std::move(values);
+    reason = WhyReadOnly(path_);
+    return OpenOutcome::kReadOnly;
 }
 
 void PrefsStore::AbandonDatabase() {
@@ -706,8 +782,10 @@ bool PrefsStore::FlushPending() {
     if (!ok) {
         if (sqlite3_get_autocommit(db_) == 0)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log::Error("Could not write the changes that failed earlier to " + Quoted(path_) + " (" +
-                   error + "); they are kept in memory");
+        Log::Error("Could not write the " +
+                   std::to_string(pendingKeys_.size() + (pendingClear_ ? 1 : 0)) +
+                   " change(s) that failed earlier to " + Quoted(path_) + " (" + error +
+                   "); they are not in the file, only in memory");
         return false;
     }
     pendingKeys_.clear();

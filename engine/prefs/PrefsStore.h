@@ -20,8 +20,12 @@ namespace engine {
 // WAL mode with one small transaction per write, so a crash or a killed
 // process never loses a finished write and never leaves a half-written file.
 // Save() is the durability barrier that also survives a power loss
-// (checkpoint + fsync). A file that cannot be opened or is corrupt is moved
-// aside with a warning and the game goes on with an empty store.
+// (checkpoint + fsync). Only a file SQLite cannot read as a database is
+// moved aside (with a warning; the game goes on with an empty store). A good
+// file the game may not write (read-only file, folder or file system) is read
+// and left untouched, and the store goes on in memory; a file that cannot be
+// used now (locked, I/O error) is left as it is too. Either says so in one
+// error line naming the file and the reason.
 //
 // Reads come from an in-memory copy, so a read in a frame step costs a map
 // lookup, never disk I/O.
@@ -35,9 +39,11 @@ public:
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     // Opens (creating folders and file as needed) the store at `path`.
-    // Never fails: a broken file is renamed to "<path>.corrupt-<n>" with a
-    // warning and an empty store takes its place; when even that fails the
-    // store keeps working in memory and says so in an error line.
+    // Never fails: a file that is not a database is renamed to
+    // "<path>.corrupt-<n>" with a warning and an empty store takes its place;
+    // a read-only good file is read into memory; otherwise (or when even
+    // renaming fails) the store keeps working in memory and says so in an
+    // error line.
     static std::unique_ptr<PrefsStore> OpenFile(const std::string& path);
 
     // The default location: $XDG_DATA_HOME/kav-game/prefs.sqlite, or
@@ -63,17 +69,22 @@ public:
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
 
 private:
-    // How long a write waits for another process that holds the file's lock.
-    static constexpr int kBusyTimeoutMs = 1000;
+    // How long a write waits for another process that holds the file's
+    // lock. Writes happen inside a frame, so the wait stays far below one;
+    // a write that cannot get the lock is kept and tried again by Save().
+    static constexpr int kBusyTimeoutMs = 2;
 
     // kDamaged: the file is there but unusable (not a database, fails its
     // check, wrong table); moving it aside may help. kUnavailable: the file
     // may be fine but cannot be used now (locked, disk full, I/O error).
-    enum class OpenOutcome { kOpened, kDamaged, kUnavailable };
+    // kReadOnly: a good file the game may not write; its values are loaded
+    // and the store goes on in memory.
+    enum class OpenOutcome { kOpened, kDamaged, kUnavailable, kReadOnly };
 
     OpenOutcome OpenDatabase(const std::string& path, std::string& reason);
     OpenOutcome CheckTable(bool& missing, std::string& reason);
     OpenOutcome LoadAll(std::string& reason);
+    OpenOutcome LoadReadOnly(bool missing, std::string& reason);
     void CloseDatabase();
     // Closes a file that failed its checks without writing to it.
     void AbandonDatabase();

@@ -8,6 +8,7 @@
 // reason.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -96,26 +98,99 @@ public:
     std::filesystem::path DataDir() const { return root_ / "data"; }
     std::filesystem::path WorkDir() const { return root_ / "work"; }
 
-    // Runs kav-game with --data-dir and `arguments`, in the working folder,
-    // with `extraEnvironment` ("NAME=value") added.
-    GameRun Run(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& extraEnvironment = {}) const {
-        GameRun run;
+    // A game started by Start(), still running or ended.
+    class Running {
+    public:
+        Running(pid_t pid, std::string outFile, std::string errFile)
+            : pid_(pid), outFile_(std::move(outFile)), errFile_(std::move(errFile)) {}
+        ~Running() {
+            if (pid_ > 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+        bool Started() const { return pid_ > 0; }
+        pid_t Pid() const { return pid_; }
+        std::string OutSoFar() const { return ReadWhole(outFile_); }
+        // Waits up to `seconds` for stdout to hold `text`; false when the
+        // game ended or the time ran out first.
+        bool WaitForOut(std::string_view text, double seconds = 60.0) const {
+            for (double waited = 0.0; waited < seconds; waited += 0.02) {
+                if (OutSoFar().find(text) != std::string::npos)
+                    return true;
+                if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) != 0)
+                    return OutSoFar().find(text) != std::string::npos;
+                usleep(20000);
+            }
+            return false;
+        }
+        // Waits for the end (killing the game after `seconds`, which then
+        // reads as ended by SIGKILL).
+        GameRun Wait(double seconds = 600.0) {
+            GameRun run;
+            int status = 0;
+            bool ended = false;
+            for (double waited = 0.0; pid_ > 0 && waited < seconds; waited += 0.01) {
+                const pid_t got = waitpid(pid_, &status, WNOHANG);
+                if (got == pid_ || (got < 0 && errno != EINTR)) {
+                    ended = got == pid_;
+                    break;
+                }
+                usleep(10000);
+            }
+            if (pid_ > 0 && !ended) {
+                kill(pid_, SIGKILL);
+                ended = waitpid(pid_, &status, 0) == pid_;
+            }
+            pid_ = -1;
+            if (ended && WIFEXITED(status))
+                run.exitCode = WEXITSTATUS(status);
+            else if (ended && WIFSIGNALED(status))
+                run.exitCode = -WTERMSIG(status);
+            run.out = ReadWhole(outFile_);
+            run.err = ReadWhole(errFile_);
+            return run;
+        }
+
+    private:
+        pid_t pid_;
+        std::string outFile_;
+        std::string errFile_;
+    };
+
+    // Starts kav-game with --data-dir and `arguments`, in the working
+    // folder, with `extraEnvironment` ("NAME=value") added, or with the
+    // variables it names (a "NAME" without "=") taken out; `name` tells the
+    // output files of two games apart.
+    std::unique_ptr<Running> Start(const std::vector<std::string>& arguments,
+                                   const std::vector<std::string>& extraEnvironment = {},
+                                   const std::string& name = "game") const {
         // Everything the child needs is built before the fork.
         std::vector<std::string> argv{KAV_GAME_BINARY, "--data-dir", DataDir().string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<std::string> env;
+        auto removed = [&extraEnvironment](std::string_view entry) {
+            for (const std::string& extra : extraEnvironment)
+                if (extra.find('=') == std::string::npos && entry.starts_with(extra + "="))
+                    return true;
+            return false;
+        };
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string_view entry(*e);
             if (entry.starts_with("KAV_") || entry.starts_with("XDG_CONFIG_HOME=") ||
                 entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("SDL_VIDEODRIVER=") ||
-                entry.starts_with("SDL_AUDIODRIVER="))
+                entry.starts_with("SDL_AUDIODRIVER=") || removed(entry))
                 continue;
             env.emplace_back(entry);
         }
         env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
         env.push_back("XDG_DATA_HOME=" + (root_ / "xdg-data").string());
-        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        for (const std::string& extra : extraEnvironment)
+            if (extra.find('=') != std::string::npos)
+                env.push_back(extra);
         std::vector<char*> argp;
         for (std::string& a : argv)
             argp.push_back(a.data());
@@ -124,13 +199,11 @@ public:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        const std::string outFile = (root_ / "stdout.txt").string();
-        const std::string errFile = (root_ / "stderr.txt").string();
+        const std::string outFile = (root_ / (name + "-stdout.txt")).string();
+        const std::string errFile = (root_ / (name + "-stderr.txt")).string();
         const std::string work = WorkDir().string();
 
         const pid_t child = fork();
-        if (child < 0)
-            return run;
         if (child == 0) {
             const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -141,18 +214,13 @@ public:
             execve(argp[0], argp.data(), envp.data());
             _exit(127);
         }
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0) {
-            if (errno != EINTR)
-                return run;
-        }
-        if (WIFEXITED(status))
-            run.exitCode = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status))
-            run.exitCode = -WTERMSIG(status);
-        run.out = ReadWhole(outFile);
-        run.err = ReadWhole(errFile);
-        return run;
+        return std::make_unique<Running>(child, outFile, errFile);
+    }
+
+    // Runs kav-game as Start() does and waits for its end.
+    GameRun Run(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& extraEnvironment = {}) const {
+        return Start(arguments, extraEnvironment)->Wait();
     }
 
     // A headless run of a shipped script.

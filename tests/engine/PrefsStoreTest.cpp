@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -538,6 +539,172 @@ TEST_F(PrefsStoreTest, AFailedWriteIsLoggedKeptInMemoryAndWrittenBySave) {
     store.reset();
     auto reopened = PrefsStore::OpenFile(path);
     ExpectHolds(*reopened, {{"kept", Int(1)}, {"名字", Text("blocked")}});
+}
+
+// Runs `body` in a child process that may not write what its owner made
+// read-only: under root (which may write any file) the child gives up root
+// for the "nobody" user first. The child's complaint comes back as text;
+// empty when it had none.
+std::string RunWithoutWriteRights(const std::function<std::string()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child < 0)
+        return "no fork";
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string complaint;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            complaint = "cannot give up root";
+        if (complaint.empty())
+            complaint = body();
+        [[maybe_unused]] const ssize_t written =
+            ::write(pipeFds[1], complaint.data(), complaint.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string complaint;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        complaint.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        complaint += " (the child ended with status " + std::to_string(status) + ")";
+    return complaint;
+}
+
+TEST_F(PrefsStoreTest, AGoodStoreTheGameMayNotWriteIsReadAndNeverMovedAside) {
+    struct Case {
+        const char* name;
+        fs::perms folderPerms;
+        bool leaveLog;  // the last writes are still in the write-ahead log
+    };
+    const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const std::vector<Case> cases = {
+        {"a read-only file in a folder anyone may write", fs::perms::all, false},
+        {"a read-only file in a read-only folder", rx, false},
+        {"a read-only file whose last writes are in its log, in a folder anyone may write",
+         fs::perms::all, true},
+    };
+    fs::permissions(folder_, rx | fs::perms::owner_write);  // the other user must reach in
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = File("read-only-" + std::to_string(index++));
+        fs::create_directory(folder);
+        const std::string path = folder + "/prefs.sqlite";
+        {
+            auto store = PrefsStore::OpenFile(path);
+            store->SetInt("level", 12);
+            store->SetString("name", "韩梅梅");
+        }
+        if (c.leaveLog) {
+            const pid_t child = ::fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                auto store = PrefsStore::OpenFile(path);
+                store->SetInt("coins", 300);
+                ::raise(SIGKILL);
+            }
+            ::waitpid(child, nullptr, 0);
+            ASSERT_TRUE(Exists(path + "-wal"));
+            fs::permissions(path + "-wal", fs::perms::owner_read | fs::perms::group_read |
+                                               fs::perms::others_read);
+            fs::remove(path + "-shm");
+        }
+        const Values expected = c.leaveLog ? Values{{"coins", Int(300)},
+                                                    {"level", Int(12)},
+                                                    {"name", Text("韩梅梅")}}
+                                           : Values{{"level", Int(12)}, {"name", Text("韩梅梅")}};
+        const std::string bytes = ReadFile(path);
+        fs::permissions(path,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(folder, c.folderPerms);
+
+        const std::string complaint = RunWithoutWriteRights([&]() -> std::string {
+            CaptureLogSink log;
+            Log::AddSink(&log);
+            auto store = PrefsStore::OpenFile(path);
+            std::string problems;
+            if (!store->InMemory())
+                problems += "the store says it writes the file; ";
+            if (store->All() != expected)
+                problems += "the values are " + ::testing::PrintToString(store->All()) + "; ";
+            store->SetInt("level", 13);
+            if (store->GetInt("level") != 13)
+                problems += "a change is not kept in memory; ";
+            store.reset();
+            Log::RemoveSink(&log);
+            int errors = 0;
+            for (const LogLine& line : log.Lines()) {
+                if (line.level == LogLevel::Warning)
+                    problems += "warning: " + line.text + "; ";
+                if (line.level != LogLevel::Error)
+                    continue;
+                ++errors;
+                if (line.text.find("'" + path + "'") == std::string::npos ||
+                    line.text.find("read-only") == std::string::npos)
+                    problems += "the error names no file or reason: " + line.text + "; ";
+            }
+            if (errors != 1)
+                problems += std::to_string(errors) + " error lines; ";
+            return problems;
+        });
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(complaint, "");
+        EXPECT_FALSE(Exists(path + ".corrupt-1"));
+        EXPECT_TRUE(ReadFile(path) == bytes) << "the file changed";
+    }
+}
+
+TEST_F(PrefsStoreTest, AStoreAnotherProgramHoldsLockedIsLeftWhereItIs) {
+    const std::string path = File("prefs.sqlite");
+    const std::string bytes = MakeSavedStore(path, 2);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE;"
+                                  "BEGIN EXCLUSIVE; UPDATE prefs SET key = key;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    auto store = PrefsStore::OpenFile(path);
+    EXPECT_TRUE(store->InMemory());
+    ExpectOneLine(LogLevel::Error, {"'" + path + "'", "locked", "memory"});
+    EXPECT_TRUE(Lines(LogLevel::Warning).empty());
+    EXPECT_FALSE(Exists(path + ".corrupt-1"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.reset();
+    auto reopened = PrefsStore::OpenFile(path);
+    EXPECT_FALSE(reopened->InMemory());
+    EXPECT_EQ(reopened->All().size(), 2u);
+}
+
+TEST_F(PrefsStoreTest, AWriteThatNeverReachedTheFileIsNeverReportedAsWritten) {
+    const std::string path = File("prefs.sqlite");
+    auto store = PrefsStore::OpenFile(path);
+    store->SetInt("kept", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("blocked", 2);
+    log_.Clear();
+    store->Save();
+    for (const LogLine& line : log_.Lines())
+        EXPECT_EQ(line.text.find("every change is written"), std::string::npos) << line.text;
+    ExpectOneLine(LogLevel::Error, {"'" + path + "'", "not in the file"});
+    log_.Clear();
+    store.reset();  // the lock is still held: the change is lost, and the log says so
+    const std::vector<std::string> errors = Lines(LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("lost"), std::string::npos) << errors.back();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST_F(PrefsStoreTest, RowsWrittenByOtherProgramsLoadWhenTheyHoldOneValue) {

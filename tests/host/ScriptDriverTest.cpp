@@ -43,8 +43,9 @@ quit
 }
 
 struct Failure {
+    const char* name;
     const char* script;
-    const char* expected;  // part of the failure line
+    const char* expected;  // the failure line after "script FILE:"
 };
 
 class ScriptFailureTest : public ScriptDriverTest, public ::testing::WithParamInterface<Failure> {};
@@ -52,27 +53,53 @@ class ScriptFailureTest : public ScriptDriverTest, public ::testing::WithParamIn
 TEST_P(ScriptFailureTest, StopsTheRunWithTheLineAndTheReason) {
     const RunResult run = RunScript(GetParam().script);
     EXPECT_EQ(run.exitCode, 3) << run.output;
-    EXPECT_NE(run.output.find(GetParam().expected), std::string::npos) << run.output;
+    const std::string line = "script " + dir_ + "/play.txt:" + GetParam().expected;
+    EXPECT_NE(run.output.find(line), std::string::npos) << "wanted: " << line << "\n"
+                                                        << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWayAScriptFails, ScriptFailureTest,
     ::testing::Values(
-        Failure{"frames 1\ndance wildly\n", "play.txt:2: unknown command \"dance\""},
-        Failure{"wait soon\n", "play.txt:1: bad seconds \"soon\""},
-        Failure{"frames 1 2\n", "play.txt:1: \"frames\" takes 1 argument(s), got 2"},
-        Failure{"key Space sideways\n", "play.txt:1: key state must be down or up"},
-        Failure{"prefs set Coins float 1.5\n", "play.txt:1: prefs kind must be int or text"},
-        Failure{"press 10;20\n", "play.txt:1: bad point \"10;20\""},
-        Failure{"click Nowhere/Button\n", "play.txt:1: no object at \"Nowhere/Button\""},
-        Failure{"click GameEntry/Panel/Button\n", "has nothing to point at"},
-        Failure{"drag GameEntry/Panel to 5,5 now\n", "\"drag\" takes 3 argument(s)"},
-        Failure{"expect-log no such line\n",
-                "play.txt:1: the log has no line with \"no such line\""},
-        Failure{"expect-active GameEntry/Panel false\n", "\"GameEntry/Panel\" is active"},
-        Failure{"expect-active GameEntry/Nothing true\n", "no object at \"GameEntry/Nothing\""},
-        Failure{"expect-text GameEntry/Panel hello\n", "\"GameEntry/Panel\" has no text"},
-        Failure{"\n\n# third line\nquit \"unclosed\n", "line 4: unclosed quote"}));
+        Failure{"UnknownCommand", "frames 1\ndance wildly\n", "2: unknown command \"dance\""},
+        Failure{"SecondsThatAreNoNumber", "wait soon\n", "1: bad seconds \"soon\""},
+        Failure{"ExtraFrameCount", "frames 1 2\n", "1: \"frames\" takes 1 argument(s), got 2"},
+        Failure{"SidewaysKey", "key Space sideways\n", "1: key state must be down or up"},
+        Failure{"FloatPreference", "prefs set Coins float 1.5\n",
+                "1: prefs kind must be int or text"},
+        Failure{"PointWithoutComma", "press 10;20\n", "1: bad point \"10;20\""},
+        Failure{"PathToNothing", "click Nowhere/Button\n", "1: no object at \"Nowhere/Button\""},
+        Failure{"NothingToPointAt", "click GameEntry/Panel/Button\n",
+                "1: \"GameEntry/Panel/Button\" has nothing to point at"},
+        Failure{"ExtraDragWord", "drag GameEntry/Panel to 5,5 now\n",
+                "1: \"drag\" takes 3 argument(s)"},
+        Failure{"MissingLogLine", "expect-log no such line\n",
+                "1: the log has no line with \"no such line\""},
+        Failure{"ActiveWhenHiddenWanted", "expect-active GameEntry/Panel false\n",
+                "1: \"GameEntry/Panel\" is active"},
+        Failure{"ActiveOfNothing", "expect-active GameEntry/Nothing true\n",
+                "1: no object at \"GameEntry/Nothing\""},
+        Failure{"TextOfNoText", "expect-text GameEntry/Panel hello\n",
+                "1: \"GameEntry/Panel\" has no text"},
+        Failure{"UnclosedQuote", "\n\n# third line\nquit \"unclosed\n", "4: unclosed quote"},
+        // Numbers that would hang the run or pass in silence.
+        Failure{"EndlessWait", "wait inf\n", "1: bad seconds \"inf\" (a number from 0 to 3600)"},
+        Failure{"HugeWait", "wait 1e308\n", "1: bad seconds \"1e308\""},
+        Failure{"EndlessRealWait", "wait-real inf\n", "1: bad seconds \"inf\""},
+        Failure{"NanWait", "wait nan\n", "1: bad seconds \"nan\""},
+        Failure{"HugeFrameCount", "frames 2147483647\n",
+                "1: bad frame count \"2147483647\" (a whole number from 0 to 216000)"},
+        Failure{"WrappingFrameCount", "frames 4294967297\n", "1: bad frame count \"4294967297\""},
+        Failure{"IntPreferenceTooLarge", "prefs set k int 4294967296\n",
+                "1: bad integer \"4294967296\" (a whole number from -2147483648 to 2147483647)"},
+        Failure{"NanPoint", "press nan,nan\n",
+                "1: bad point \"nan,nan\" (X,Y with 0 <= X <= 1920 and 0 <= Y <= 1080)"},
+        Failure{"PointFarOffScreen", "press 1e39,5\n", "1: bad point \"1e39,5\""},
+        Failure{"QuitWithWords", "quit now please\n", "1: \"quit\" takes 0 argument(s), got 2"},
+        Failure{"DumpWithWords", "prefs dump all\n", "1: \"prefs\" takes 1 argument(s), got 2"},
+        Failure{"ScreenshotWithTwoFiles", "screenshot a.png b.png\n",
+                "1: \"screenshot\" takes 1 argument(s), got 2"}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 TEST(ScriptCommandTest, QuotesKeepSpacesAndCommentsAndBlankLinesAreSkipped) {
     std::string error;

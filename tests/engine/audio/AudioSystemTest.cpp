@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "AudioTestSupport.h"
 
@@ -47,7 +48,13 @@ TEST_P(OutputPaceTest, EachFrameMixesUpToTheRoundedRealTimeSoNothingDrifts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, OutputPaceTest,
-                         ::testing::Values(1.0 / 60, 1.0 / 144, 1.0 / 30, 0.0173, 0.25));
+                         ::testing::Values(1.0 / 60, 1.0 / 144, 1.0 / 30, 0.0173, 0.25),
+                         [](const auto& info) {
+                             // The frame time in microseconds: "frames_of_16667us".
+                             return "frames_of_" +
+                                    std::to_string(static_cast<long>(info.param * 1e6 + 0.5)) +
+                                    "us";
+                         });
 
 TEST(AudioClockTest, ASystemMadeMidRunCountsFromItsOwnStart) {
     TestEngine engine;

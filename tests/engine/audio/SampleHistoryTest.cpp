@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -34,8 +35,10 @@ TEST_P(SampleHistoryTest, KeepsTheLatestSamplesInOrderWhateverTheBlockSizes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, SampleHistoryTest,
-                         ::testing::Values(1, 7, 100, 333, 512, 800));
+INSTANTIATE_TEST_SUITE_P(BlockSizes, SampleHistoryTest, ::testing::Values(1, 7, 100, 333, 512, 800),
+                         [](const auto& info) {
+                             return "blocks_of_" + std::to_string(info.param) + "_samples";
+                         });
 
 TEST(SampleHistoryMonoTest, AMonoBlockGoesToBothSidesAndSilenceFollowsIt) {
     SampleHistory history;
