@@ -18,6 +18,7 @@
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 #include "host/EngineModules.h"
+#include "host/ExitCode.h"
 #include "shell/ShellTemplates.h"
 
 namespace KAV::Host {
@@ -63,11 +64,11 @@ int AssetCheck::Run() {
     Log::RemoveSink(&console);
     if (counter.errors == 0) {
         std::printf("check-assets: %d files in %s, no faults\n", files_, assetsDir_.c_str());
-        return 0;
+        return kExitDone;
     }
     std::printf("check-assets: %d files in %s, %d error lines (see above)\n", files_,
                 assetsDir_.c_str(), counter.errors);
-    return 1;
+    return kExitStartUpFailed;
 }
 
 void AssetCheck::CheckScenes() {

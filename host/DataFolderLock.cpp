@@ -29,8 +29,8 @@ DataFolderLock::~DataFolderLock() {
         ::close(fd_);  // drops the lock
 }
 
-std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::string& folder,
-                                                        Outcome& outcome, std::string& message) {
+std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::string& folder, Outcome& outcome,
+                                                        std::string& message) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -54,8 +54,8 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::string& folde
         return nullptr;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0)
-        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
+        const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
     outcome = Outcome::kLocked;
     return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
 }

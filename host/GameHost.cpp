@@ -274,15 +274,15 @@ int GameHost::Run() {
         pacer.Note(std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count());
         if (pacer.JustFoundOut())
             Log::Info("window: presenting does not wait for the display; keeping to " +
-                      std::to_string(static_cast<int>(1.0 / frameTime + 0.5)) +
-                      " frames a second");
+                      std::to_string(static_cast<int>(1.0 / frameTime + 0.5)) + " frames a second");
         if (pacer.HostPaces()) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(frameTime));
             // A late loop starts again from now instead of racing to catch up.
-            next = std::max(next, std::chrono::steady_clock::now() -
-                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                          std::chrono::duration<double>(frameTime)));
+            next =
+                std::max(next, std::chrono::steady_clock::now() -
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(frameTime)));
             std::this_thread::sleep_until(next);
         }
     }

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <climits>
-#include <limits>
 #include <cstdio>
+#include <limits>
 
 #include "host/ExitCode.h"
 #include "host/FlagCheck.h"
@@ -22,7 +22,8 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     // Frames longer than a second are typing mistakes.
     auto* secondsOpt =
         app.add_option("--seconds", secondsValue, "Simulated seconds to run, then quit")
-            ->check(FlagCheck::Number("a number ≥ 0", 0.0, false, std::numeric_limits<double>::max()));
+            ->check(
+                FlagCheck::Number("a number ≥ 0", 0.0, false, std::numeric_limits<double>::max()));
     app.add_option("--frame-time", frameTime, "Seconds per simulated frame (default 1/60)")
         ->check(FlagCheck::Number("a number of seconds above 0 and at most 1", 0.0, true, 1.0));
     app.add_option("--scene", scene, "Start at this build index instead of 0")

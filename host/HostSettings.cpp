@@ -323,7 +323,8 @@ std::optional<std::pair<int, int>> HostSettings::ParseWindowSize(std::string_vie
 void HostSettings::SetWindowSize(const std::string& value, const std::string& where) {
     const auto size = ParseWindowSize(value);
     if (!size) {
-        Warn(where + ": \"" + value + "\" is not WIDTHxHEIGHT from 160x90 to 16384x16384; left out");
+        Warn(where + ": \"" + value +
+             "\" is not WIDTHxHEIGHT from 160x90 to 16384x16384; left out");
         return;
     }
     std::tie(windowWidth, windowHeight) = *size;

@@ -49,6 +49,8 @@ public:
 
     // Runs commands until one has to wait for frames. Call before each frame.
     State BeforeFrame(engine::Engine& engine);
+    // True while the log is watched for expect-log: until the script ends.
+    bool Capturing() const { return capturing_; }
     // "script FILE:LINE: reason" once the run has failed.
     const std::string& Failure() const { return failure_; }
 

@@ -613,14 +613,13 @@ TEST_F(PrefsStoreTest, AGoodStoreTheGameMayNotWriteIsReadAndNeverMovedAside) {
             }
             ::waitpid(child, nullptr, 0);
             ASSERT_TRUE(Exists(path + "-wal"));
-            fs::permissions(path + "-wal", fs::perms::owner_read | fs::perms::group_read |
-                                               fs::perms::others_read);
+            fs::permissions(path + "-wal",
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             fs::remove(path + "-shm");
         }
-        const Values expected = c.leaveLog ? Values{{"coins", Int(300)},
-                                                    {"level", Int(12)},
-                                                    {"name", Text("韩梅梅")}}
-                                           : Values{{"level", Int(12)}, {"name", Text("韩梅梅")}};
+        const Values expected =
+            c.leaveLog ? Values{{"coins", Int(300)}, {"level", Int(12)}, {"name", Text("韩梅梅")}}
+                       : Values{{"level", Int(12)}, {"name", Text("韩梅梅")}};
         const std::string bytes = ReadFile(path);
         fs::permissions(path,
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -667,8 +666,9 @@ TEST_F(PrefsStoreTest, AStoreAnotherProgramHoldsLockedIsLeftWhereItIs) {
     const std::string bytes = MakeSavedStore(path, 2);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE;"
-                                  "BEGIN EXCLUSIVE; UPDATE prefs SET key = key;",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE;"
+                           "BEGIN EXCLUSIVE; UPDATE prefs SET key = key;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,87 @@ TEST_F(HostSettingsTest, BadFlagsAreRefusedByTheCommandLine) {
         SCOPED_TRACE(::testing::PrintToString(args));
         HostSettings settings;
         EXPECT_FALSE(LoadAndParse(settings, args));
+    }
+}
+
+TEST_F(HostSettingsTest, TheWindowSizeAndFullScreenComeFromFileEnvironmentAndFlags) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> flags;
+        int width;
+        int height;
+        bool fullscreen;
+        std::size_t warnings;
+    };
+    const std::vector<Case> cases = {
+        {"the defaults", "", {}, {}, 1280, 720, false, 0},
+        {"the file",
+         "[window]\nsize = \"1600x900\"\nfullscreen = true\n",
+         {},
+         {},
+         1600,
+         900,
+         true,
+         0},
+        {"the environment over the file",
+         "[window]\nsize = \"1600x900\"\nfullscreen = true\n",
+         {{"KAV_WINDOW", "1024X768"}, {"KAV_FULLSCREEN", "0"}},
+         {},
+         1024,
+         768,
+         false,
+         0},
+        {"the flags over both",
+         "[window]\nsize = \"1600x900\"\n",
+         {{"KAV_WINDOW", "1024x768"}},
+         {"--window", "800x600", "--fullscreen"},
+         800,
+         600,
+         true,
+         0},
+        {"unusable values leave the defaults",
+         "[window]\nsize = \"huge\"\nfullscreen = \"yes\"\n",
+         {{"KAV_WINDOW", "20x20"}, {"KAV_FULLSCREEN", "maybe"}},
+         {},
+         1280,
+         720,
+         false,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.file);
+        env = {{"XDG_CONFIG_HOME", dir}};
+        env.insert(c.environment.begin(), c.environment.end());
+        HostSettings settings;
+        ASSERT_TRUE(LoadAndParse(settings, c.flags)) << parseError;
+        EXPECT_EQ(settings.windowWidth, c.width);
+        EXPECT_EQ(settings.windowHeight, c.height);
+        EXPECT_EQ(settings.fullscreen, c.fullscreen);
+        EXPECT_EQ(settings.warnings.size(), c.warnings)
+            << ::testing::PrintToString(settings.warnings);
+    }
+}
+
+TEST_F(HostSettingsTest, AWindowSizeIsWidthByHeightWithinWhatAWindowCanBe) {
+    const std::vector<std::pair<std::string, std::optional<std::pair<int, int>>>> table = {
+        {"1280x720", std::pair{1280, 720}},
+        {"160x90", std::pair{160, 90}},
+        {"16384x16384", std::pair{16384, 16384}},
+        {"159x90", std::nullopt},
+        {"160x89", std::nullopt},
+        {"16385x100", std::nullopt},
+        {"1280", std::nullopt},
+        {"x720", std::nullopt},
+        {"-1280x720", std::nullopt},
+        {"1280x720x3", std::nullopt},
+        {"99999999999999999999x720", std::nullopt},
+    };
+    for (const auto& [text, expected] : table) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(HostSettings::ParseWindowSize(text), expected);
     }
 }
 

@@ -54,8 +54,7 @@ TEST_P(ScriptFailureTest, StopsTheRunWithTheLineAndTheReason) {
     const RunResult run = RunScript(GetParam().script);
     EXPECT_EQ(run.exitCode, 3) << run.output;
     const std::string line = "script " + dir_ + "/play.txt:" + GetParam().expected;
-    EXPECT_NE(run.output.find(line), std::string::npos) << "wanted: " << line << "\n"
-                                                        << run.output;
+    EXPECT_NE(run.output.find(line), std::string::npos) << "wanted: " << line << "\n" << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
