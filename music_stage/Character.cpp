@@ -9,8 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registration.h"
+#include "engine/render/Camera.h"
 #include "music_stage/AudioRecordManager.h"
 #include "music_stage/BeatManager.h"
 #include "music_stage/DragHandler.h"
@@ -30,6 +32,9 @@ constexpr float kHighestRest = 1.5f;
 constexpr float kShortestIdle = 0.5f;
 constexpr float kLongestIdle = 3.0f;
 constexpr float kAutoDanceThreshold = -1.0f;
+// How far the outermost performers lean to their side of the mix: enough to
+// place them, not so much that a headphone ear falls silent.
+constexpr float kStageWidthInMix = 0.6f;
 
 const MusicObjectDataSO* SelectedVersion() {
     MusicGameManager* conductor = MusicGameManager::Instance();
@@ -68,7 +73,19 @@ void Character::Init() {
     selectedSprite = version->sprite_selected;
     if (const MusicObjectData* entry = version->GetMusicObjectData(id))
         ShowLook(entry->sprite_normal);
+    TakePlaceInTheMix();
     UpdateCharacter(id);
+}
+
+void Character::TakePlaceInTheMix() {
+    // The voice comes from where the performer stands on the screen: the
+    // left end of the row from the left, the right end from the right.
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!audioSource || !camera || engine::Screen::Width() <= 0)
+        return;
+    const float x = camera->WorldToScreen(Object().Position()).x;
+    const float across = 2.0f * x / static_cast<float>(engine::Screen::Width()) - 1.0f;
+    audioSource->SetPan(std::clamp(across, -1.0f, 1.0f) * kStageWidthInMix);
 }
 
 // ---- assignment -----------------------------------------------------------

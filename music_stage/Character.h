@@ -87,6 +87,7 @@ private:
     void ReadSpectrum();
     void StartVoice();
     void RejoinBeat();
+    void TakePlaceInTheMix();
     void ShowLook(const std::shared_ptr<engine::Sprite>& sprite);
     AudioRecordManager::EventRef ReportToRecorder(const std::string& musicBoxId,
                                                   AudioRecordManager::EventType eventType);
