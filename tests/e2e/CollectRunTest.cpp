@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,17 @@ std::string RunWithTarget(const GameFolder& folder, int target) {
     return path;
 }
 
+// The warnings and errors of a run, but for the ad frame's note that a
+// desktop run without service addresses cannot look up the player's place
+// (the run scene starts the ad loops).
+std::vector<std::string> RunComplaints(const GameRun& run) {
+    std::vector<std::string> lines = Complaints(run);
+    std::erase_if(lines, [](const std::string& line) {
+        return line.find("no IP-location service address is set") != std::string::npos;
+    });
+    return lines;
+}
+
 TEST(CollectRun, WalkingIntoThePointsMeetsTheTargetAndTheEndScreenShowsTheWin) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
@@ -39,7 +51,7 @@ TEST(CollectRun, WalkingIntoThePointsMeetsTheTargetAndTheEndScreenShowsTheWin) {
     EXPECT_TRUE(run.OutHas("\n100\n")) << run.Both();
     EXPECT_TRUE(run.OutHas("\n150\n")) << run.Both();
     EXPECT_TRUE(run.OutHas("\n1\n")) << run.Both();
-    EXPECT_TRUE(Complaints(run).empty()) << run.Both();
+    EXPECT_TRUE(RunComplaints(run).empty()) << run.Both();
 }
 
 TEST(CollectRun, AMinuteWithoutPointsRunsOutAndTheEndScreenShows) {
@@ -48,7 +60,7 @@ TEST(CollectRun, AMinuteWithoutPointsRunsOutAndTheEndScreenShows) {
     const GameRun run = folder.RunScript("collect_run_lose.txt", {"--scene", "2"});
     EXPECT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_FALSE(run.OutHas("\n1\n")) << "no win: " << run.Both();
-    EXPECT_TRUE(Complaints(run).empty()) << run.Both();
+    EXPECT_TRUE(RunComplaints(run).empty()) << run.Both();
 }
 
 }  // namespace
