@@ -31,6 +31,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshLoader.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/PointerSystem.h"
@@ -97,6 +98,7 @@ void BM_CollectRunFrame(benchmark::State& state) {
     engine::Resources::AddRoot(generated.string());
     engine::AudioClip::RegisterAssetType();
     engine::AnimationLoader::Register();
+    engine::MeshLoader::Register();
     engine::DataLayer::Install(run.engine);
     if (!engine::SceneManifestFile::Load((assets / "scenes.json").string(), assets.string(),
                                          run.engine.Scenes().Manifest()) ||

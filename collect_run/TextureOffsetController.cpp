@@ -6,20 +6,30 @@
 
 namespace KAV {
 
-// Each surface keeps its own offset, so scrolling one leaves the others
-// that show the same image alone.
 void TextureOffsetController::OnStart() {
-    targetMeshRenderer = Object().GetComponent<engine::SpriteDisplay>();
-    if (targetMeshRenderer)
-        originalOffset = targetMeshRenderer->textureOffset;
+    targetOffset_ = FindSurfaceOffset();
+    if (targetOffset_)
+        originalOffset = *targetOffset_;
 }
 
 void TextureOffsetController::OnUpdate() {
-    if (!targetMeshRenderer)
+    // The renderer may go before this component does.
+    if (!targetMeshRenderer && !targetSprite_)
+        targetOffset_ = nullptr;
+    if (!targetOffset_)
         return;
     currentTime += engine::Time::Delta();
-    targetMeshRenderer->textureOffset = {originalOffset.x,
-                                         originalOffset.y + currentTime * scrollSpeed * amplitude};
+    *targetOffset_ = {originalOffset.x, originalOffset.y + currentTime * scrollSpeed * amplitude};
+}
+
+glm::vec2* TextureOffsetController::FindSurfaceOffset() {
+    targetMeshRenderer = Object().GetComponent<engine::MeshDisplay>();
+    if (targetMeshRenderer)
+        return &targetMeshRenderer->textureOffset;
+    targetSprite_ = Object().GetComponent<engine::SpriteDisplay>();
+    if (targetSprite_)
+        return &targetSprite_->textureOffset;
+    return nullptr;
 }
 
 // Left unformatted: the formatter would stair-step the chain of fields.

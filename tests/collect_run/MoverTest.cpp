@@ -17,6 +17,7 @@
 #include "collect_run/TransitionSimulation.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshDisplay.h"
 #include "engine/render/SpriteDisplay.h"
 
 namespace KAV::runtest {
@@ -190,21 +191,23 @@ TEST_F(Movers, ASwingInASceneEnteredLateReversesOnItsFirstFrame) {
 
 TEST_F(Movers, AScrollingSurfaceMovesItsOffsetAlongTheSecondAxisFromItsAuthoredOffset) {
     engine::SceneObject* water = te.Create("Water");
-    auto* surface = water->AddComponent<engine::SpriteDisplay>();
+    auto* surface = water->AddComponent<engine::MeshDisplay>();
+    surface->primitive = engine::MeshPrimitive::Plane;
     surface->textureOffset = {0.25f, 0.5f};
-    auto* scroll = water->AddComponentWith<TextureOffsetController>([](TextureOffsetController& c) {
+    water->AddComponentWith<TextureOffsetController>([](TextureOffsetController& c) {
         c.scrollSpeed = 0.5f;
         c.amplitude = 2.0f;
     });
+    // Another surface showing the same (default) material keeps still.
     engine::SceneObject* other = te.Create("OtherWater");
-    auto* untouched = other->AddComponent<engine::SpriteDisplay>();
+    auto* untouched = other->AddComponent<engine::MeshDisplay>();
     te.Step();
     const float first = surface->textureOffset.y;
     te.StepFor(2.0);
-    EXPECT_EQ(scroll->TargetSurface(), surface);
     EXPECT_EQ(surface->textureOffset.x, 0.25f);
     EXPECT_NEAR(surface->textureOffset.y - first, 2.0f, 1e-3f) << "1 per second";
     EXPECT_EQ(untouched->textureOffset, glm::vec2(0.0f));
+    EXPECT_EQ(surface->DrawnMaterial().textureOffset, glm::vec2(0.0f)) << "the material stays";
     ParameterManager::PauseGame();
     te.Step();
     const float paused = surface->textureOffset.y;
@@ -212,11 +215,15 @@ TEST_F(Movers, AScrollingSurfaceMovesItsOffsetAlongTheSecondAxisFromItsAuthoredO
     EXPECT_EQ(surface->textureOffset.y, paused);
 }
 
-TEST_F(Movers, AnObjectWithoutASurfaceMakesTheScrollDoNothing) {
+TEST_F(Movers, ASpriteSurfaceScrollsTooAndAnObjectWithoutOneMakesTheScrollDoNothing) {
+    engine::SceneObject* belt = te.Create("Belt");
+    auto* sprite = belt->AddComponent<engine::SpriteDisplay>();
+    belt->AddComponent<TextureOffsetController>();
     engine::SceneObject* bare = te.Create("Bare");
     auto* scroll = bare->AddComponent<TextureOffsetController>();
-    te.Step(10);
-    EXPECT_EQ(scroll->TargetSurface(), nullptr);
+    te.StepFor(1.0);
+    EXPECT_NEAR(sprite->textureOffset.y, 1.0f, 0.05f);
+    EXPECT_EQ(scroll->TargetOffset(), nullptr);
 }
 
 TEST_F(Movers, AStageTeleporterSendsThePlayerThroughTheRules) {

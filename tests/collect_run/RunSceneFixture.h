@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/PointerSystem.h"
@@ -35,6 +36,7 @@ protected:
         engine::Resources::AddRoot(KAV_GENERATED_RESOURCES_DIR);
         engine::AudioClip::RegisterAssetType();
         engine::AnimationLoader::Register();
+        engine::MeshLoader::Register();
         engine::DataLayer::Install(t.GetEngine());
         engine::SceneManifestFile::Load(std::string(KAV_TEST_ASSETS_DIR) + "/scenes.json",
                                         KAV_TEST_ASSETS_DIR, t->Scenes().Manifest());

@@ -106,6 +106,52 @@ Rgb Planks(double u, double v) {
     return plank < 0.06 ? Hex(0x5e3f20) : wood;
 }
 
+// --- Interface shapes ------------------------------------------------------
+
+// White shapes with soft edges that the touch controls tint: a disk, a ring,
+// and a rounded square for panels.
+bool WriteShape(const std::filesystem::path& file, int size, double (*coverage)(double, double)) {
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double u = (x + 0.5) / size * 2.0 - 1.0;
+            const double v = (y + 0.5) / size * 2.0 - 1.0;
+            unsigned char* px = &bytes[static_cast<std::size_t>((y * size + x) * 4)];
+            px[0] = px[1] = px[2] = 255;
+            px[3] =
+                static_cast<unsigned char>(std::lround(std::clamp(coverage(u, v), 0.0, 1.0) * 255));
+        }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.c_str(), size, size, 4, bytes.data(), size * 4)) {
+        std::fprintf(stderr, "run-scenery: cannot write %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+// How much of a pixel lies inside an edge `distance` away (negative: inside),
+// over about one pixel of a 256-pixel picture.
+double Edge(double distance) {
+    return std::clamp(0.5 - distance * 128.0, 0.0, 1.0);
+}
+
+double Disk(double u, double v) {
+    return Edge(std::sqrt(u * u + v * v) - 0.98);
+}
+
+double Ring(double u, double v) {
+    const double r = std::sqrt(u * u + v * v);
+    return std::min(Edge(r - 0.98), Edge(0.86 - r));
+}
+
+double RoundSquare(double u, double v) {
+    const double corner = 0.3;
+    const double dx = std::max(std::abs(u) - (0.98 - corner), 0.0);
+    const double dy = std::max(std::abs(v) - (0.98 - corner), 0.0);
+    return Edge(std::sqrt(dx * dx + dy * dy) - corner);
+}
+
 // --- The chime ----------------------------------------------------------
 
 constexpr double kRate = 48000.0;
@@ -173,6 +219,10 @@ bool Run(const std::filesystem::path& resources) {
     ok = WritePicture(textures / "Grass.png", 128, Grass) && ok;
     ok = WritePicture(textures / "Plate.png", 64, Plate) && ok;
     ok = WritePicture(textures / "Planks.png", 64, Planks) && ok;
+    const std::filesystem::path ui = resources / "CollectRun" / "UI";
+    ok = WriteShape(ui / "Disk.png", 256, Disk) && ok;
+    ok = WriteShape(ui / "Ring.png", 256, Ring) && ok;
+    ok = WriteShape(ui / "RoundSquare.png", 256, RoundSquare) && ok;
     std::error_code ec;
     std::filesystem::create_directories(resources / "Audio", ec);
     ok = WriteWav(resources / "Audio" / "Chime.wav", Chime()) && ok;
