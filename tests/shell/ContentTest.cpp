@@ -152,7 +152,7 @@ TEST_F(ContentTest, TheModeButtonsSwitchToTheStageWithTheDayAndTheNightVersion) 
 }
 
 TEST_F(ContentTest, TheOtherScenesCarryASceneTriggerWithAnOverlay) {
-    for (const char* file : {"MusicStage.json"}) {
+    for (const char* file : {"CollectRun.json", "MusicStage.json"}) {
         const std::vector<nlohmann::json> triggers = InScene(file, "SceneTrigger");
         ASSERT_EQ(triggers.size(), 1u) << file;
         EXPECT_TRUE(triggers[0].contains("gameObject")) << file;
