@@ -5,6 +5,7 @@
 
 #include "ad_frame/AdParamScriptObject.h"
 #include "ad_frame/SelectedDatesScriptObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/data/Registration.h"
@@ -193,7 +194,7 @@ engine::Task ADLimit::GetLocationAndCheckLimit(std::string url) {
         Log::Warning("no IP-location service address is set; the region stays unknown and blocks");
         co_return;
     }
-    engine::HttpClient* http = engine::HttpClient::Current();
+    engine::HttpClient* http = GetEngine().Module<engine::HttpClient>();
     if (!http) {
         Log::Warning("no HTTP client is running; the region stays unknown and blocks");
         co_return;

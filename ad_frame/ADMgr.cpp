@@ -257,7 +257,7 @@ void ADMgr::ResetStatics() {
          {&OnLevelComplete, &OnBannerShow, &OnBannerError, &OnBannerClose, &OnBannerClick,
           &OnNativeShow, &OnNativeError, &OnNativeClose, &OnNativeClick, &OnRewardShow,
           &OnRewardError, &OnRewardClose, &OnRewardClick, &OnRewardFinish})
-        e->Clear();
+        e->RemoveAllListeners();
 }
 
 // clang-format off

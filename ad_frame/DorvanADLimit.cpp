@@ -2,6 +2,7 @@
 
 #include "ad_frame/AdParamScriptObject.h"
 #include "ad_frame/SwitchBody.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Registration.h"
 #include "engine/net/HttpClient.h"
@@ -54,7 +55,7 @@ engine::Task DorvanADLimit::MyHttpGet(std::string url) {
         Log::Warning("no remote switch service address is set; the switch values stay");
         co_return;
     }
-    engine::HttpClient* http = engine::HttpClient::Current();
+    engine::HttpClient* http = engine::Engine::Current().Module<engine::HttpClient>();
     if (!http) {
         Log::Warning("no HTTP client is running; the switch values stay");
         co_return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/BoundEvent.h"
+#include "engine/core/BoundEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -14,7 +14,7 @@ namespace KAV::ADFrame {
 // fires rewardEvent when watched.
 class HUDShowBtn : public engine::Component {
 public:
-    BoundEvent rewardEvent;
+    engine::BoundEvent rewardEvent;
     engine::Ref<engine::Button> btn;  // the same object's, taken at start
     // The dialog window the last click opened; its cancel closes it.
     engine::Ref<HUDWnd> hudwnd;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/BoundEvent.h"
+#include "engine/core/BoundEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -12,7 +12,7 @@ namespace KAV::ADFrame {
 // otherwise it stays visible and does nothing.
 class RewardAdBtn : public engine::Component {
 public:
-    BoundEvent rewardEvent;
+    engine::BoundEvent rewardEvent;
     engine::Ref<engine::Button> btn;  // the same object's, taken at start
 
     void OnStart() override;

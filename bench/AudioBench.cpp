@@ -45,7 +45,7 @@ void ReportAllocs(benchmark::State& state, std::uint64_t before) {
 
 void BM_MixVoices(benchmark::State& state) {
     engine::Engine engine;
-    engine::AudioSystem audio(engine);
+    engine::AudioSystem& audio = engine.AddModule<engine::AudioSystem>();
     const auto voices = static_cast<int>(state.range(0));
     for (int i = 0; i < voices; ++i)
         AddLoopingSource(engine, i);
@@ -63,7 +63,7 @@ BENCHMARK(BM_MixVoices)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void BM_Spectrum(benchmark::State& state) {
     engine::Engine engine;
-    engine::AudioSystem audio(engine);
+    engine::AudioSystem& audio = engine.AddModule<engine::AudioSystem>();
     engine::AudioSource* source = AddLoopingSource(engine, 0);
     std::vector<float> block(kBlockFrames * 2);
     audio.Flush();

@@ -15,7 +15,7 @@ public:
 
 engine::Task WaitForever(double period) {
     while (true)
-        co_await engine::WaitSeconds(period);
+        co_await engine::WaitGameSeconds(period);
 }
 
 class TaskOwner : public engine::Component {

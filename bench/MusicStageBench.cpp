@@ -67,11 +67,11 @@ bool FindFolders(Folders& folders) {
 // The engine with the modules a run of the game plugs in.
 struct Stage {
     engine::Engine engine{engine::Engine::Options{7u, nullptr}};
-    engine::InputSystem input{engine};
-    engine::PointerSystem pointers{engine};
-    engine::AudioSystem audio{engine};
-    engine::UISystem ui{engine};
-    engine::RenderSystem render{engine};
+    engine::InputSystem& input = engine.AddModule<engine::InputSystem>();
+    engine::PointerSystem& pointers = engine.AddModule<engine::PointerSystem>();
+    engine::AudioSystem& audio = engine.AddModule<engine::AudioSystem>();
+    engine::UISystem& ui = engine.AddModule<engine::UISystem>();
+    engine::RenderSystem& render = engine.AddModule<engine::RenderSystem>();
 
     void Run(double seconds) {
         for (double t = 0.0; t < seconds; t += kFrame)

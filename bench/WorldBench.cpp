@@ -35,8 +35,8 @@ public:
 void BM_World3DFrame(benchmark::State& state) {
     engine::Screen::SetSize(1920, 1080);
     engine::Engine engine;
-    engine::PhysicsWorld physics(engine);
-    engine::RenderSystem render(engine);
+    engine::PhysicsWorld& physics = engine.AddModule<engine::PhysicsWorld>();
+    engine::RenderSystem& render = engine.AddModule<engine::RenderSystem>();
 
     engine::SceneObject* camera = engine.CreateObject("Main Camera");
     camera->SetTag("MainCamera");

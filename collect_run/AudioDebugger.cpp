@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/FftWindow.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registration.h"
 
@@ -35,7 +36,7 @@ void AudioDebugger::ApplyTimeSpeed() {
 // What the mixer put out up to the end of the last frame: this frame's
 // sound is mixed after the updates.
 void AudioDebugger::SampleSpectrum() {
-    engine::AudioSystem* audio = engine::AudioSystem::Current();
+    engine::AudioSystem* audio = GetEngine().Module<engine::AudioSystem>();
     if (!audio) {
         spectrum_.fill(0.0f);
         return;

@@ -10,7 +10,7 @@ void DelayedDestroy::OnStart() {
 }
 
 engine::Task DelayedDestroy::DestroyAfterDelay() {
-    co_await engine::WaitSeconds(delay);
+    co_await engine::WaitGameSeconds(delay);
     onDestroy.Invoke();
     GetEngine().Destroy(&Object());
 }

@@ -41,7 +41,7 @@ bool InputSimulation::GetButtonState(std::string_view buttonName) {
 }
 
 engine::Task InputSimulation::SetButtonUpAfterDelay(std::string buttonName, float delay) {
-    co_await engine::WaitSeconds(delay);
+    co_await engine::WaitGameSeconds(delay);
     SetButtonUp(buttonName);
 }
 

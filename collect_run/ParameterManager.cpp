@@ -200,7 +200,7 @@ engine::Task ParameterManager::ShowScoreAnimation(int score) {
             co_return;
     }
     text->Object().SetLocalScale(endScale);
-    co_await engine::WaitSeconds(kPopUpHold);
+    co_await engine::WaitGameSeconds(kPopUpHold);
     if (!text)
         co_return;
     text->Object().SetActive(false);
@@ -221,7 +221,7 @@ engine::Task ParameterManager::ShowTimeAnimation(float time) {
         text->color = kPopUpBlack;
     }
     PlaceText(*text, kAddTimeTextShown);
-    co_await engine::WaitSeconds(kPopUpHold);
+    co_await engine::WaitGameSeconds(kPopUpHold);
     if (!text)
         co_return;
     text->Object().SetActive(false);

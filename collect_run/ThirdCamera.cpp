@@ -125,7 +125,7 @@ void ThirdCamera::AdjustCameraDistance() {
     const glm::vec3 d = pivot - camera;
     const float length = glm::length(d);
     const glm::vec3 toPivot = length > 0.00001f ? d / length : glm::vec3(0.0f);
-    engine::PhysicsWorld* world = engine::PhysicsWorld::For(GetEngine());
+    engine::PhysicsWorld* world = GetEngine().Module<engine::PhysicsWorld>();
     if (world && length > 0.00001f) {
         if (auto hit = world->Raycast(camera, toPivot, length, cullingLayer)) {
             const float wanted = std::clamp(hit->distance - kObstacleMargin, 0.0f, defaultDistance);

@@ -31,7 +31,7 @@ engine::Task TransitionSimulation::MoveThroughPaths() {
         }
         Object().SetLocalPosition(path.targetPosition);
         currentPathIndex = (currentPathIndex + 1) % static_cast<int>(paths.size());
-        co_await engine::WaitSeconds(waitTime);
+        co_await engine::WaitGameSeconds(waitTime);
     }
 }
 

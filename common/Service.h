@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <type_traits>
 
 #include "engine/core/Engine.h"
@@ -27,26 +26,6 @@ public:
     // The registered instance, or null when there is none (or it was destroyed).
     static T* Instance() { return instance_.Get(); }
     static bool HasInstance() { return static_cast<bool>(instance_); }
-
-    // For the services found or created on first access: the registered one,
-    // else the first live component of the type, else a new object named
-    // `objectName` carrying a new one.
-    static T* FindOrCreate(const std::string& objectName) {
-        if (T* t = instance_.Get())
-            return t;
-        engine::Engine& e = engine::Engine::Current();
-        if (T* found = e.FindComponent<T>(true, true)) {
-            instance_ = found;
-            return found;
-        }
-        engine::SceneObject* o = e.CreateObject(objectName);
-        T* created = o->AddComponent<T>();
-        // A new service's creation hook registers it; make sure even one whose
-        // object starts inactive is the answer.
-        if (!instance_)
-            instance_ = created;
-        return created;
-    }
 
 protected:
     // Call at creation. False when another live instance is registered: the

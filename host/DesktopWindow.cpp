@@ -22,12 +22,12 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, std::unique_ptr<SdlWindow> 
 }
 
 bool DesktopWindow::PumpEvents() {
-    engine::InputSystem* input = engine::InputSystem::Current();
+    engine::InputSystem* input = engine_.Module<engine::InputSystem>();
     return window_->PumpEvents(input != nullptr ? &input->State() : nullptr);
 }
 
 bool DesktopWindow::PumpEvents(std::vector<glm::vec2>& modalPresses) {
-    engine::InputSystem* input = engine::InputSystem::Current();
+    engine::InputSystem* input = engine_.Module<engine::InputSystem>();
     return window_->PumpEvents(input != nullptr ? &input->State() : nullptr, &modalPresses);
 }
 

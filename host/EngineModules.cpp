@@ -4,6 +4,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/data/MessageDelivery.h"
 #include "engine/input/InputSystem.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -14,30 +16,21 @@
 
 namespace KAV::Host {
 
-EngineModules::EngineModules(engine::Engine& engine,
-                             std::unique_ptr<engine::AudioDevice> audioDevice)
-    : input_(std::make_unique<engine::InputSystem>(engine)),
-      pointers_(std::make_unique<engine::PointerSystem>(engine)),
-      physics_(std::make_unique<engine::PhysicsWorld>(engine)),
-      http_(std::make_unique<engine::HttpClient>(engine)),
-      audio_(std::make_unique<engine::AudioSystem>(engine, std::move(audioDevice))),
-      ui_(std::make_unique<engine::UISystem>(engine)),
-      render_(std::make_unique<engine::RenderSystem>(engine)) {}
-
-// Reverse order of making: the draw lists and sound go first, input last.
-EngineModules::~EngineModules() {
-    render_.reset();
-    ui_.reset();
-    audio_.reset();
-    http_.reset();
-    physics_.reset();
-    pointers_.reset();
-    input_.reset();
+// Torn down in reverse: the draw lists and sound go first, input last.
+void EngineModules::Add(engine::Engine& engine, std::unique_ptr<engine::AudioDevice> audioDevice) {
+    engine.AddModule<engine::InputSystem>();
+    engine.AddModule<engine::PointerSystem>();
+    engine.AddModule<engine::PhysicsWorld>();
+    engine.AddModule<engine::HttpClient>();
+    engine.AddModule<engine::MessageDelivery>();
+    engine.AddModule<engine::AudioSystem>(std::move(audioDevice));
+    engine.AddModule<engine::UISystem>();
+    engine.AddModule<engine::RenderSystem>();
 }
 
-void EngineModules::SetDrawn(bool drawn) {
-    ui_->SetDrawn(drawn);
-    render_->SetDrawn(drawn);
+void EngineModules::SetDrawn(engine::Engine& engine, bool drawn) {
+    engine.Module<engine::UISystem>()->SetDrawn(drawn);
+    engine.Module<engine::RenderSystem>()->SetDrawn(drawn);
 }
 
 void EngineModules::RegisterAssetTypes() {

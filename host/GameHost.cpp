@@ -73,9 +73,7 @@ GameHost::~GameHost() {
         card_->LogStats();
     window_.reset();
     platform_.reset();
-    delivery_.reset();
-    modules_.reset();  // the modules leave the frame before the engine goes
-    engine_.reset();   // quitting saves the store
+    engine_.reset();  // its modules go with it; quitting saves the store
     if (fileLog_)
         Log::RemoveSink(fileLog_.get());
     Log::RemoveSink(&console_);
@@ -155,10 +153,10 @@ bool GameHost::StartUp() {
         device = std::move(card);
     }
     const double reportedLatency = device ? device->ReportedLatency() : 0.0;
-    modules_ = std::make_unique<EngineModules>(*engine_, std::move(device));
-    modules_->Audio().SetCueDelay(reportedLatency);
+    EngineModules::Add(*engine_, std::move(device));
+    engine_->Module<engine::AudioSystem>()->SetCueDelay(reportedLatency);
     // Without a window nothing draws the frame: the draw lists are not built.
-    modules_->SetDrawn(window_ != nullptr);
+    EngineModules::SetDrawn(*engine_, window_ != nullptr);
     // The phone's Java side, played by the desktop: it needs the HTTP client
     // of the modules for the remote switch fetch the entry starts.
     for (const auto& warning : options_.settings.warnings)
@@ -166,8 +164,8 @@ bool GameHost::StartUp() {
     KAV::PlatformMessage::url = options_.settings.switchUrl;
     KAV::ADFrame::ADLimit::ipLocationService = options_.settings.ipLocationUrl;
     KAV::ADFrame::ADLimit::switchService = options_.settings.switchServiceUrl;
-    delivery_ = std::make_unique<engine::MessageDelivery>(*engine_);
-    platform_ = std::make_unique<DesktopPlatform>(*engine_, *delivery_, options_.settings);
+    platform_ = std::make_unique<DesktopPlatform>(
+        *engine_, *engine_->Module<engine::MessageDelivery>(), options_.settings);
     if (!LoadSceneManifest())
         return false;
     if (!options_.sceneFile.empty())

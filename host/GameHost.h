@@ -58,8 +58,6 @@ private:
     // Held until the engine (and with it the store) is gone.
     std::unique_ptr<DataFolderLock> dataLock_;
     std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<EngineModules> modules_;
-    std::unique_ptr<engine::MessageDelivery> delivery_;
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<DesktopWindow> window_;
     SdlAudioDevice* card_ = nullptr;  // owned by the audio system

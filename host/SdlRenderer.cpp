@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -153,13 +154,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
 void SdlRenderer::DrawFrame(const engine::Engine& engine) {
     std::span<const engine::SpriteDraw> sprites;
     engine::Color background = engine::Color::Black();
-    if (const engine::RenderSystem* render = engine::RenderSystem::Of(engine)) {
+    if (const engine::RenderSystem* render = engine.Module<engine::RenderSystem>()) {
         sprites = render->SpriteDraws();
         if (const engine::Camera* camera = render->DrawCamera())
             background = camera->background;
     }
     std::span<const engine::UIDrawItem> ui;
-    if (const engine::UISystem* system = engine::UISystem::Of(engine))
+    if (const engine::UISystem* system = engine.Module<engine::UISystem>())
         ui = system->DrawList();
     Draw(sprites, background, ui);
 }

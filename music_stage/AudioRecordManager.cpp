@@ -237,7 +237,7 @@ engine::Task AudioRecordManager::ReplayEvents() {
         if (icon)
             icon->isSelected = false;
     // The replay clock already runs: the preparation eats the take's first 0.5 s.
-    co_await engine::WaitSeconds(kReplayPreparation);
+    co_await engine::WaitGameSeconds(kReplayPreparation);
 
     // Reports of one action share a time (a solo toggle and the mutes it
     // causes); a stable sort keeps them in the order they happened.
@@ -250,7 +250,7 @@ engine::Task AudioRecordManager::ReplayEvents() {
         // last bits of a double: what is due within that is due now.
         if (delay > kDueTolerance) {
             engine::Log::Info(fmt::format("[等待] {0:.2f}s 后执行下一个事件", delay));
-            co_await engine::WaitSeconds(delay);
+            co_await engine::WaitGameSeconds(delay);
         }
         const AudioEvent& event = audioEvents[i];
         engine::Log::Info(fmt::format("[执行事件] 时间: {0:.2f}s, ", ReplayClock()) +
@@ -262,7 +262,7 @@ engine::Task AudioRecordManager::ReplayEvents() {
     const double remaining = static_cast<double>(totalRecordTime) - ReplayClock();
     if (remaining > kDueTolerance) {
         engine::Log::Info(fmt::format("[等待结束] 剩余时间: {0:.2f}s", remaining));
-        co_await engine::WaitSeconds(remaining);
+        co_await engine::WaitGameSeconds(remaining);
     }
     engine::Log::Info("[重放结束]");
     isReplaying = false;
@@ -345,7 +345,7 @@ void AudioRecordManager::BeginPlacement(Character& character, const AudioEvent& 
 
 engine::Task AudioRecordManager::PlaceMusicBoxWithDelay(engine::Ref<Character> character,
                                                         AudioEvent audioEvent) {
-    co_await engine::WaitSeconds(ConductorWaitTime());
+    co_await engine::WaitGameSeconds(ConductorWaitTime());
     // With -1 the clip that the performer's own warm-up drew keeps playing.
     if (audioEvent.clipIndex < 0 || !character)
         co_return;

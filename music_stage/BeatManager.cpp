@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WaitOutputSeconds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,6 +23,12 @@ bool GameTimeRuns() {
     return engine::Time::Scale() > 0.0;
 }
 
+// The audio-output clock the beat keeps to; it stands still without sound.
+double OutputTime(const engine::Engine& e) {
+    const engine::AudioSystem* audio = e.Module<engine::AudioSystem>();
+    return audio ? audio->OutputTime() : 0.0;
+}
+
 }  // namespace
 
 void BeatManager::OnStart() {
@@ -31,12 +38,12 @@ void BeatManager::OnStart() {
         tempo = kDefaultBpm;
     }
     beatInterval = 60.0 / static_cast<double>(tempo);
-    nextBeatTime = engine::AudioSystem::OutputTime() + beatInterval;
+    nextBeatTime = OutputTime(GetEngine()) + beatInterval;
 }
 
 void BeatManager::OnUpdate() {
     // One beat per frame at most: beats missed in a long frame follow one by one.
-    if (engine::AudioSystem::OutputTime() < nextBeatTime)
+    if (OutputTime(GetEngine()) < nextBeatTime)
         return;
     StartBeat(WaitUntilBeat(nextBeatTime));
     nextBeatTime += beatInterval;
@@ -47,7 +54,7 @@ void BeatManager::PlayAllAudioOnBeat() {
 }
 
 float BeatManager::WaitUntilBeat(double beatTime) const {
-    return static_cast<float>(std::max(0.0, beatTime - engine::AudioSystem::OutputTime()));
+    return static_cast<float>(std::max(0.0, beatTime - OutputTime(GetEngine())));
 }
 
 void BeatManager::StartBeat(float delay) {
@@ -62,7 +69,7 @@ void BeatManager::StartBeat(float delay) {
 
 engine::Task BeatManager::PlayAudioAndAnimationAfterDelay(float delay) {
     if (delay > 0.0f)
-        co_await engine::WaitSeconds(delay);
+        co_await engine::WaitOutputSeconds(delay);
     // The audio clock runs on through a pause, game time does not: a beat
     // that falls into a pause waits for the stage to resume, so it never
     // wakes a paused voice.
@@ -91,7 +98,7 @@ void BeatManager::RestartEverything() {
 double BeatManager::TimeSinceBeat() const {
     if (!(beatInterval > 0.0))
         return 0.0;
-    const double sinceNext = engine::AudioSystem::OutputTime() - nextBeatTime;
+    const double sinceNext = OutputTime(GetEngine()) - nextBeatTime;
     const double phase = std::fmod(sinceNext, beatInterval);
     return phase < 0.0 ? phase + beatInterval : phase;
 }

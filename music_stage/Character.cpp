@@ -127,7 +127,7 @@ engine::Task Character::SwapController(AudioRecordManager::EventRef placement) {
         animator->SetController(nullptr);
     if (musicObjectData)
         ShowLook(musicObjectData->sprite_normal);
-    co_await engine::WaitSeconds(WarmUpTime());
+    co_await engine::WaitGameSeconds(WarmUpTime());
 
     // From here on the performer's id at this moment counts, not the one
     // this swap was started for.

@@ -203,7 +203,7 @@ engine::Task DragHandler::SmoothReturnToPosition() {
 }
 
 engine::Task DragHandler::DragTimeoutCheck() {
-    co_await engine::WaitSeconds(dragTimeout);
+    co_await engine::WaitGameSeconds(dragTimeout);
     if (isDragging)
         ForceEndDrag();
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
@@ -152,7 +153,7 @@ engine::Task GameEntry::GetRequest() {
         Log::Warning("no remote switch document address is set; mNetSwitch stays as it is");
         co_return;
     }
-    engine::HttpClient* http = engine::HttpClient::Current();
+    engine::HttpClient* http = GetEngine().Module<engine::HttpClient>();
     if (!http) {
         Log::Warning("no HTTP client is running; the remote switch document is not fetched");
         co_return;

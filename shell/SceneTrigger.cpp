@@ -32,7 +32,7 @@ void SceneTrigger::OnDisable() {
 engine::Task SceneTrigger::FadeIn() {
     if (animator)
         animator->Play("FadeIn");
-    co_await engine::WaitSeconds(kFadeInHold);
+    co_await engine::WaitGameSeconds(kFadeInHold);
     if (gameObject)
         gameObject->SetActive(false);
 }
@@ -101,7 +101,7 @@ engine::Task SceneTrigger::LoadScene(int targetSceneIndex) {
     load_ = load;
     while (!load->IsDone()) {
         if (!load->allowSceneActivation && load->Progress() >= kActivationProgress) {
-            co_await engine::WaitSeconds(kActivationWait);
+            co_await engine::WaitGameSeconds(kActivationWait);
             load->allowSceneActivation = true;
         }
         co_await engine::NextFrame();

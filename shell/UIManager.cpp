@@ -84,7 +84,7 @@ UIBase* UIManager::CreateScreen(const std::string& uiName, ScreenGetter screenOf
 
 engine::Task UIManager::DelayHidePreviousUI(float delay, engine::Ref<UIBase> uiToHide,
                                             Callback onShowCallback) {
-    co_await engine::WaitSeconds(delay);
+    co_await engine::WaitGameSeconds(delay);
     if (uiToHide)
         uiToHide->Hide();
     if (onShowCallback)

@@ -53,8 +53,7 @@ void AudioSource::OnCreate() {
         SetVolume(volume);
     if (panStereo != Pan())
         SetPan(panStereo);
-    AudioSystem* system = AudioSystem::Current();
-    if (system != nullptr && &system->GetEngine() == &GetEngine())
+    if (AudioSystem* system = GetEngine().Module<AudioSystem>())
         system->Attach(this);
 }
 

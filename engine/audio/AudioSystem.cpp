@@ -19,16 +19,11 @@ constexpr std::size_t kReservedClips = 256;
 constexpr double kLongestCueDelay = 1.0;
 }  // namespace
 
-AudioSystem* AudioSystem::current_ = nullptr;
-
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device)
     : engine_(engine),
       device_(device ? std::move(device) : std::make_unique<HeadlessAudioDevice>()),
       owners_(AudioMixer::kMaxVoices, nullptr),
       changed_(AudioMixer::kMaxVoices, 0) {
-    if (current_ != nullptr)
-        Log::Warning("a second audio system was created; it replaces the first as current");
-    current_ = this;
     kept_.reserve(kReservedClips);
     sources_.reserve(AudioMixer::kMaxVoices);
     changedList_.reserve(AudioMixer::kMaxVoices);
@@ -46,17 +41,6 @@ AudioSystem::~AudioSystem() {
     for (AudioSource* source : sources_)
         source->AttachTo(nullptr, std::nullopt);
     sources_.clear();
-    if (current_ == this)
-        current_ = nullptr;
-}
-
-AudioSystem* AudioSystem::Current() {
-    return current_;
-}
-
-double AudioSystem::OutputTime() {
-    return current_ != nullptr ? static_cast<double>(current_->now_) / AudioFormat::kSampleRate
-                               : 0.0;
 }
 
 void AudioSystem::SetCueDelay(double seconds) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioFormat.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/FftWindow.h"
 #include "engine/audio/SpectrumAnalyzer.h"
@@ -24,26 +25,22 @@ class Engine;
 // of every voice that changed during the frame, pumps the device with the
 // frame's real time and reads the output clock for the next frame.
 //
-// Creating it plugs it into the engine's audio phase, makes it the current
-// one, takes in the sources that already exist and registers the ".wav" clip
-// loader with Resources; destroying it undoes the first two and leaves the
-// sources silent. It must go before its engine does.
+// A module of its engine (engine.AddModule<AudioSystem>(device); without a
+// device the output is headless, HeadlessAudioDevice). Making it plugs it
+// into the engine's audio phase, takes in the sources that already exist and
+// registers the ".wav" clip loader with Resources; tearing it down leaves
+// the sources silent.
 class AudioSystem : public FrameService {
 public:
-    // Without a device the output is headless (HeadlessAudioDevice).
-    explicit AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device = nullptr);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // The running system, or null.
-    static AudioSystem* Current();
-    // The audio-output clock: seconds of sound mixed so far by the running
-    // system (0 without one), as read at the end of the last frame: the
-    // sound card's sample counter when its callback mixes. It moves only as
-    // output is mixed, so it keeps going while game time is frozen; the beat
-    // clock reads it.
-    static double OutputTime();
+    // The audio-output clock: seconds of sound mixed so far, as read at the
+    // end of the last frame: the sound card's sample counter when its callback
+    // mixes. It moves only as output is mixed, so it keeps going while game
+    // time is frozen; the beat clock reads it (see WaitOutputSeconds).
+    double OutputTime() const { return static_cast<double>(now_) / AudioFormat::kSampleRate; }
     // The same in output frames; a voice started during this frame starts
     // on this frame of the output.
     std::uint64_t Now() const { return now_; }
@@ -84,11 +81,12 @@ public:
     void Flush();
 
 private:
+    friend class Engine;
+    explicit AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device = nullptr);
+
     void AdoptExistingSources();
     void MarkSlot(std::uint32_t slot);
     void Keep(const std::shared_ptr<AudioClip>& clip);
-
-    static AudioSystem* current_;
 
     Engine& engine_;
     // Clips the mixer has been given. The audio thread holds plain pointers

@@ -112,7 +112,7 @@ void CharacterCamera::Follow() {
     const float wanted = std::max(0.0f, distance);
     float clear = wanted;
     blocked_ = false;
-    if (PhysicsWorld* world = PhysicsWorld::For(GetEngine()); world && wanted > 0.0f) {
+    if (PhysicsWorld* world = GetEngine().Module<PhysicsWorld>(); world && wanted > 0.0f) {
         const auto hit =
             world->SphereCast(pivot, collisionRadius, -forward, wanted,
                               static_cast<LayerMask>(collisionMask), QueryTriggers::Ignore, t);

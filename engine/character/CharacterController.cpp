@@ -180,7 +180,7 @@ void CharacterController::SetViewCamera(CharacterCamera* camera) {
 }
 
 PhysicsWorld* CharacterController::World() const {
-    return PhysicsWorld::For(GetEngine());
+    return GetEngine().Module<PhysicsWorld>();
 }
 
 float CharacterController::CurrentHeight() const {

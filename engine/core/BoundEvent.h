@@ -1,30 +1,33 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
 class SceneObject;
 
-// An editor-bound event: a list of callbacks that code fires in list order.
-// Two kinds share the list:
-//   authored calls  (target, operation, argument) set in a data file; they are
-//                   part of the object's authored state, so copying the event
-//                   (instantiating a template or a live object) copies them;
-//   code listeners  added at run time; they belong to the code that added
-//                   them, so a copy leaves them behind (a listener usually
-//                   captures the component that added it, not its copy).
+// An editor-bound event: what a button's click (and the like) fires. Two kinds
+// of callback, fired in this order:
+//   authored calls  (target, operation, argument) set in a data file, in the
+//                   file's order; they are part of the object's authored
+//                   state, so copying the event (instantiating a template or a
+//                   live object) copies them;
+//   code listeners  added at run time, an Event<> with its rules (one removed
+//                   while the event fires is not called again); they belong
+//                   to the code that added them, so a copy leaves them behind
+//                   (a listener usually captures the component that added it,
+//                   not its copy).
 class BoundEvent {
 public:
-    using Listener = std::function<void()>;
-    using Token = std::uint64_t;
+    using Listener = Event<>::Listener;
+    using Token = Event<>::Token;
 
     // What an authored call hands to its operation: nothing, an int, a float,
     // a text, a bool or an object.
@@ -40,48 +43,42 @@ public:
     };
 
     BoundEvent() = default;
-    BoundEvent(const BoundEvent& other);
-    BoundEvent& operator=(const BoundEvent& other);
+    // Copies keep the authored calls only (see above).
+    BoundEvent(const BoundEvent& other) : calls_(other.calls_), listeners_(other.listeners_) {}
+    BoundEvent& operator=(const BoundEvent& other) {
+        if (this != &other) {
+            calls_ = other.calls_;
+            listeners_ = other.listeners_;
+        }
+        return *this;
+    }
     BoundEvent(BoundEvent&&) noexcept = default;
     BoundEvent& operator=(BoundEvent&&) noexcept = default;
     ~BoundEvent() = default;
 
-    Token AddListener(Listener listener) {
-        if (!listener)
-            return 0;
-        entries_.push_back({++lastToken_, std::move(listener), {}});
-        return entries_.back().token;
-    }
-    void RemoveListener(Token token) {
-        std::erase_if(entries_, [token](const Entry& e) { return e.listener && e.token == token; });
-    }
+    Token AddListener(Listener listener) { return listeners_.AddListener(std::move(listener)); }
+    void RemoveListener(Token token) { listeners_.RemoveListener(token); }
     // Drops the code listeners; the authored calls stay, they are data.
-    void RemoveAllListeners() {
-        std::erase_if(entries_, [](const Entry& e) { return static_cast<bool>(e.listener); });
-    }
-    std::size_t ListenerCount() const;
+    void RemoveAllListeners() { listeners_.RemoveAllListeners(); }
+    std::size_t ListenerCount() const { return listeners_.ListenerCount(); }
 
-    // Authored calls, in the order the file lists them.
+    // Authored calls, in the order the file lists them. The data layer adds
+    // them while it builds; one added while the event fires is refused.
     void AddCall(Call call);
-    std::size_t CallCount() const { return entries_.size() - ListenerCount(); }
+    std::size_t CallCount() const { return calls_.size(); }
     std::vector<const Call*> Calls() const;
     // Points every call whose target (or object argument) `cloneOf` maps at
     // the mapped one; `cloneOf` gives null for what it does not map.
     void RetargetCalls(const std::function<Trackable*(const Trackable*)>& cloneOf);
 
-    // Fires every entry in order; an authored call whose target is gone is
-    // skipped. The list is copied first, so an entry that changes it affects
-    // the next firing only.
+    // Fires the authored calls (a call whose target is gone is skipped), then
+    // the listeners. Nothing is copied or allocated.
     void Invoke() const;
 
 private:
-    struct Entry {
-        Token token;
-        Listener listener;  // empty for an authored call
-        Call call;
-    };
-    std::vector<Entry> entries_;
-    Token lastToken_ = 0;
+    std::vector<Call> calls_;
+    Event<> listeners_;
+    mutable int firing_ = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
@@ -46,6 +47,7 @@ Engine::~Engine() {
         RunPendingDestroys();
     }
     tasks_.StopAll();
+    DestroyModules();
     objects_.clear();
     scenes_.reset();
     prefs_.reset();
@@ -65,7 +67,6 @@ Engine& Engine::Current() {
 
 // One frame. The phases run in this order, every frame:
 void Engine::Frame(double realDelta) {
-    inFrame_ = true;
     AdvanceClocks(realDelta);
     RunServices(FramePhase::Input);  // (1) host input and pointer events
     RunPhysicsSteps();               // (2) fixed steps with their trigger and collision calls
@@ -81,7 +82,6 @@ void Engine::Frame(double realDelta) {
     RunServices(FramePhase::Render);  // (11) render
     RunPendingDestroys();             // (12) destroy last: whatever was destroyed earlier in
                                       //      the frame goes away in the same frame
-    inFrame_ = false;
 }
 
 void Engine::AdvanceClocks(double realDelta) {
@@ -466,6 +466,26 @@ void Engine::AddService(FramePhase phase, FrameService* service) {
 void Engine::RemoveService(FramePhase phase, FrameService* service) {
     auto& list = services_[static_cast<std::size_t>(phase)];
     list.erase(std::remove(list.begin(), list.end(), service), list.end());
+}
+
+bool Engine::DestroyModule(std::size_t index) {
+    if (index >= modules_.size() || !modules_[index].module)
+        return false;
+    // Out of the table before it goes, so that what its teardown calls no
+    // longer finds it.
+    const OwnedModule owned = std::exchange(modules_[index], OwnedModule{});
+    std::erase(moduleOrder_, index);
+    owned.destroy(owned.module);
+    return true;
+}
+
+void Engine::DestroyModules() {
+    while (!moduleOrder_.empty())
+        DestroyModule(moduleOrder_.back());
+}
+
+void Engine::WarnSecondModule() {
+    Log::Warning("a second module of one type was asked for; the engine keeps the first");
 }
 
 void Engine::RequestQuit(int exitCode) {

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FrameService.h"
 #include "engine/core/InvokeScheduler.h"
+#include "engine/core/ModuleIndex.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/StructureStamp.h"
@@ -24,9 +25,10 @@ namespace engine {
 class PrefsStore;
 class SceneManager;
 
-// The engine: every scene object, the clocks, the frame loop. One engine runs
-// at a time; game code reaches it through Engine::Current() and the static
-// helpers (Time, Random, WallClock).
+// The engine: every scene object, the clocks, the frame loop and the modules
+// a run plugs in. One engine runs at a time; game code reaches it through its
+// component's GetEngine() (or Engine::Current() and the static helpers Time,
+// Random, WallClock), and every module through Module<T>().
 class Engine {
 public:
     struct Options {
@@ -106,6 +108,25 @@ public:
     // survive scene switches (the scene manager's part of a switch).
     void DestroySceneObjects();
 
+    // Modules: input, pointer dispatch, physics, HTTP, audio, UI, render,
+    // message delivery, whatever a run plugs in. The engine owns them, one per
+    // type: AddModule makes one (its constructor takes this engine first and
+    // then `args`), Module<T>() answers it or null, and the engine tears them
+    // down in reverse order of making once its objects have left (so their
+    // destroy hooks still find every module) and before its own clocks,
+    // tasks, scenes and store.
+    //
+    //   auto& http = engine.AddModule<HttpClient>();
+    //   if (auto* audio = GetEngine().Module<AudioSystem>()) ...
+    template <class T, class... Args>
+    T& AddModule(Args&&... args);
+    template <class T>
+    T* Module() const;
+    // Tears one module down at once (a run that goes on without it); false
+    // when there was none.
+    template <class T>
+    bool RemoveModule();
+
     // Modules and the host plug into the frame here.
     void AddService(FramePhase phase, FrameService* service);
     void RemoveService(FramePhase phase, FrameService* service);
@@ -120,7 +141,6 @@ public:
     void QueueStart(Component* component);
     void StopTasksOf(const Component* component) { tasks_.StopAllOf(component); }
     std::uint64_t NextDiscoveryIndex() { return nextDiscovery_++; }
-    bool InPhase() const { return inFrame_; }
     // The structure as it is now; see StructureStamp.
     StructureStamp Structure() const { return {serial_, structureVersion_}; }
     // Called by objects, components and the engine itself on every change
@@ -143,6 +163,9 @@ private:
     void DestroySubtreeComponents(SceneObject* object);
     void ForgetSubtree(SceneObject* object);
     void CompactLists();
+    bool DestroyModule(std::size_t index);
+    void DestroyModules();
+    static void WarnSecondModule();
     SceneObject* CloneTree(const SceneObject& original, SceneObject* parent, CloneMap& clones);
 
     static Engine* current_;
@@ -172,6 +195,12 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::array<std::vector<FrameService*>, static_cast<std::size_t>(FramePhase::Count)> services_;
+    struct OwnedModule {
+        void* module = nullptr;
+        void (*destroy)(void*) = nullptr;
+    };
+    std::vector<OwnedModule> modules_;      // by detail::ModuleIndex<T>()
+    std::vector<std::size_t> moduleOrder_;  // the indices in order of making
 
     // Which engine of the process this is (from 1), so that an engine made
     // where an old one lived never matches a stamp taken from the old one.
@@ -182,10 +211,35 @@ private:
     std::uint64_t nextDiscovery_ = 0;
     double physicsAccumulator_ = 0.0;
     bool listsDirty_ = false;
-    bool inFrame_ = false;
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };
+
+template <class T, class... Args>
+T& Engine::AddModule(Args&&... args) {
+    if (T* existing = Module<T>()) {
+        WarnSecondModule();
+        return *existing;
+    }
+    const std::size_t index = detail::ModuleIndex<T>();
+    if (modules_.size() <= index)
+        modules_.resize(index + 1);
+    T* module = new T(*this, std::forward<Args>(args)...);
+    modules_[index] = {module, [](void* m) { delete static_cast<T*>(m); }};
+    moduleOrder_.push_back(index);
+    return *module;
+}
+
+template <class T>
+T* Engine::Module() const {
+    const std::size_t index = detail::ModuleIndex<T>();
+    return index < modules_.size() ? static_cast<T*>(modules_[index].module) : nullptr;
+}
+
+template <class T>
+bool Engine::RemoveModule() {
+    return DestroyModule(detail::ModuleIndex<T>());
+}
 
 template <class T>
 T* Engine::FindComponent(bool includeInactive, bool includeHidden) const {

@@ -29,14 +29,16 @@ struct TaskWait {
 //
 //   Task Blink(Ref<Image> image) {            // parameters by value, never by reference
 //       while (true) {
-//           co_await WaitSeconds(0.5);        // game time
+//           co_await WaitGameSeconds(0.5);    // game time
 //           ...
 //       }
 //   }
 //   handle = StartTask(Blink(image));
 //
 // Starting runs the body at once up to its first wait. Every wait lasts at
-// least until the next frame. A Task can also be awaited from another task
+// least until the next frame. Every timed wait names its clock: game time
+// (WaitGameSeconds), real time (WaitRealSeconds) or the audio-output clock
+// (WaitOutputSeconds, engine/audio). A Task can also be awaited from another task
 // (`co_await Child()`), which runs the child to its end first.
 class [[nodiscard]] Task {
 public:
@@ -111,7 +113,6 @@ struct TaskHandle {
 namespace detail {
 // Records the wait on the slot of the task being resumed.
 void BeginWait(std::coroutine_handle<> leaf, const TaskWait& wait);
-std::uint64_t CurrentFrame();
 double CurrentGameTime();
 double CurrentRealTime();
 }  // namespace detail
@@ -129,9 +130,9 @@ struct NextFrame {
 
 // Waits N seconds of game time. Frozen while the time scale is 0; runs at
 // half speed at scale 0.5.
-struct WaitSeconds {
+struct WaitGameSeconds {
     double seconds;
-    explicit WaitSeconds(double s) : seconds(s) {}
+    explicit WaitGameSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const {
         TaskWait w;

@@ -15,9 +15,6 @@ namespace detail {
 void BeginWait(std::coroutine_handle<> leaf, const TaskWait& wait) {
     TaskRunner::Active()->RecordWait(leaf, wait);
 }
-std::uint64_t CurrentFrame() {
-    return TaskRunner::Active()->Clock().frameCount;
-}
 double CurrentGameTime() {
     return TaskRunner::Active()->Clock().gameTime;
 }

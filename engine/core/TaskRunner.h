@@ -36,13 +36,19 @@ public:
 
     std::size_t Count() const { return live_; }
 
-    // For the awaitables of Task.h: the slot being resumed right now.
+private:
+    // The awaitables of Task.h reach the runner resuming them, and no one else.
+    friend void detail::BeginWait(std::coroutine_handle<> leaf, const TaskWait& wait);
+    friend double detail::CurrentGameTime();
+    friend double detail::CurrentRealTime();
+    friend struct Task::FinalAwaiter;
+
+    // The runner resuming a task right now (null between resumptions).
     static TaskRunner* Active() { return active_; }
     void RecordWait(std::coroutine_handle<> leaf, const TaskWait& wait);
     void FinishCurrent();
     const TimeState& Clock() const { return *time_; }
 
-private:
     struct Slot {
         std::coroutine_handle<> root;
         std::coroutine_handle<> leaf;  // innermost awaiting coroutine of the chain

@@ -9,17 +9,12 @@
 
 namespace engine {
 
-MessageDelivery* MessageDelivery::current_ = nullptr;
-
-MessageDelivery::MessageDelivery(Engine& engine) : engine_(engine), previous_(current_) {
-    current_ = this;
+MessageDelivery::MessageDelivery(Engine& engine) : engine_(engine) {
     engine_.AddService(FramePhase::PlatformMessages, this);
 }
 
 MessageDelivery::~MessageDelivery() {
     engine_.RemoveService(FramePhase::PlatformMessages, this);
-    if (current_ == this)
-        current_ = previous_;
 }
 
 void MessageDelivery::Send(std::string objectName, std::string operation, std::string text) {

@@ -20,7 +20,7 @@ class SceneObject;
 // inside the caller's own call, so the receiver always runs at the same point
 // of the frame.
 //
-//   MessageDelivery delivery(engine);   // registers itself with the frame
+//   auto& delivery = engine.AddModule<MessageDelivery>();   // the engine owns it
 //   delivery.Send("Receiver4Platform", "OnMessageFromPlatform2Game", text);
 //
 // The receiver is the first live object of that name in discovery order,
@@ -29,16 +29,12 @@ class SceneObject;
 // text for which no such object or operation exists is dropped with a
 // warning. Texts sent while the phase delivers wait for the next frame.
 //
-// Main thread only; the delivery must go before its engine.
+// Main thread only.
 class MessageDelivery : public FrameService {
 public:
-    explicit MessageDelivery(Engine& engine);
     ~MessageDelivery() override;
     MessageDelivery(const MessageDelivery&) = delete;
     MessageDelivery& operator=(const MessageDelivery&) = delete;
-
-    // The delivery most recently created and still alive; null when none is.
-    static MessageDelivery* Current() { return current_; }
 
     void Send(std::string objectName, std::string operation, std::string text);
     std::size_t PendingCount() const { return inbox_.size(); }
@@ -46,6 +42,9 @@ public:
     void RunPhase(FramePhase phase, Engine& engine) override;
 
 private:
+    friend class Engine;
+    explicit MessageDelivery(Engine& engine);
+
     struct Message {
         std::string objectName;
         std::string operation;
@@ -56,10 +55,7 @@ private:
     static SceneObject* FindReceiver(const Engine& engine, std::string_view name);
     static bool Call(Component& component, const Message& message);
 
-    static MessageDelivery* current_;
-
     Engine& engine_;
-    MessageDelivery* previous_ = nullptr;
     std::vector<Message> inbox_;
     std::vector<Message> delivering_;  // kept between frames so delivering reuses its memory
 };

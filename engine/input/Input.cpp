@@ -2,13 +2,21 @@
 
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
 
+namespace {
+// The facade reads the running engine's input.
+InputSystem* Running() {
+    return Engine::HasCurrent() ? Engine::Current().Module<InputSystem>() : nullptr;
+}
+}  // namespace
+
 const InputState* Input::Read() {
-    InputSystem* system = InputSystem::Current();
+    InputSystem* system = Running();
     return system ? &system->State() : nullptr;
 }
 
@@ -66,7 +74,7 @@ bool Input::GetMouseButtonUp(int button) {
 }
 
 InputState& Input::Feed() {
-    if (InputSystem* system = InputSystem::Current())
+    if (InputSystem* system = Running())
         return system->State();
     // Feeding before the host made its input system is a wiring fault; the
     // values land in a state nobody reads rather than crashing.

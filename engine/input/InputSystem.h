@@ -6,22 +6,16 @@
 namespace engine {
 
 // Owns the input state of one engine and starts each frame's input at the
-// beginning of the input phase. Making one registers it with the engine and
-// makes it the state the Input facade reads:
+// beginning of the input phase. A module of its engine; the Input facade
+// reads the running engine's:
 //
-//   InputSystem input(engine);
+//   engine.AddModule<InputSystem>();
 //   Input::Feed().SetKey("Space", true);   // then run a frame
-//
-// One per engine; it must not outlive its engine.
 class InputSystem : public FrameService {
 public:
-    explicit InputSystem(Engine& engine);
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
-
-    // The system the facade reads; null when none is running.
-    static InputSystem* Current() { return current_; }
 
     InputState& State() { return state_; }
     const InputState& State() const { return state_; }
@@ -29,9 +23,10 @@ public:
     void RunPhase(FramePhase phase, Engine& engine) override;
 
 private:
-    static inline InputSystem* current_ = nullptr;
+    friend class Engine;
+    explicit InputSystem(Engine& engine);
+
     Engine* engine_;
-    bool registered_ = false;
     InputState state_;
 };
 

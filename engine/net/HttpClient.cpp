@@ -12,8 +12,6 @@
 
 namespace engine {
 
-HttpClient* HttpClient::current_ = nullptr;
-
 namespace {
 
 constexpr const char* kUserAgent = "kav-game/0.1";
@@ -60,9 +58,6 @@ HttpClient::HttpClient(Engine& engine) : engine_(engine) {
         multi_ = curl_multi_init();
     if (multi_ == nullptr)
         Log::Error("HTTP is unavailable: libcurl did not start");
-    if (current_ != nullptr)
-        Log::Warning("a second HTTP client was created; it replaces the first as current");
-    current_ = this;
     engine_.AddService(FramePhase::AsyncCompletions, this);
 }
 
@@ -75,8 +70,6 @@ HttpClient::~HttpClient() {
     }
     if (multi_ != nullptr)
         curl_multi_cleanup(multi_);
-    if (current_ == this)
-        current_ = nullptr;
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url,

@@ -22,22 +22,17 @@ class Engine;
 // without blocking, on the main thread, so completions land between frames
 // like every other async operation and no thread touches game state.
 //
-//   HttpClient http(engine);             // registers itself with the frame
-//   auto request = http.Get(url);        // or HttpClient::Current()->Get(url)
+//   engine.AddModule<HttpClient>();                 // the engine owns it
+//   auto request = GetEngine().Module<HttpClient>()->Get(url);
 //   co_await WaitFor(request);
 //
-// Destroying the client finishes every request still in flight as a
-// connection error and frees it. The client must go before its engine: the
-// host declares it after the engine, tests likewise.
+// Tearing the client down (with its engine, or RemoveModule) finishes every
+// request still in flight as a connection error and frees it.
 class HttpClient : public FrameService {
 public:
-    explicit HttpClient(Engine& engine);
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
-
-    // The client most recently created and still alive; null when none is.
-    static HttpClient* Current() { return current_; }
 
     // Starts a GET. Never null and never throws: a request that cannot start
     // (a malformed URL, a scheme other than http or https) is returned
@@ -60,14 +55,15 @@ public:
     void RunPhase(FramePhase phase, Engine& engine) override;
 
 private:
+    friend class Engine;
+    explicit HttpClient(Engine& engine);
+
     void Poll() noexcept;
     void Complete(CURL* easy, CURLcode code) noexcept;
     // Takes the request out of the multi handle and frees its easy handle;
     // the caller then finishes it.
     std::shared_ptr<HttpRequest> Release(HttpRequest& request) noexcept;
     bool Configure(HttpRequest& request) noexcept;
-
-    static HttpClient* current_;
 
     Engine& engine_;
     CURLM* multi_ = nullptr;

@@ -81,7 +81,7 @@ void Collider::OnCreate() {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::For(GetEngine()))
+    if (PhysicsWorld* world = GetEngine().Module<PhysicsWorld>())
         world->Attach(*this);
 }
 

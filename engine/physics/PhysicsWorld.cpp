@@ -33,11 +33,6 @@ constexpr float kMinScale = 1e-4f;
 constexpr float kMinRestretch = 0.5f;
 constexpr float kMaxRestretch = 2.0f;
 
-std::vector<PhysicsWorld*>& Worlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -201,19 +196,13 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ConvexResultCallback {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     matrix_.fill(kAllLayers);
-    if (For(engine)) {
-        Log::Error("physics: this engine already has a physics world; the new one stays idle");
-        return;
-    }
     bullet_ = std::make_unique<Bullet>(*this);
     bullet_->world.setGravity(bullet::ToBt(gravity_));
     // Only moving things need their bounds refreshed every step; the world
     // refreshes static colliders itself when code moves them.
     bullet_->world.setForceUpdateAllAabbs(false);
     bullet_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bullet_->filter);
-    Worlds().push_back(this);
     engine_.AddService(FramePhase::PhysicsStep, this);
-    registered_ = true;
 
     // Adopt what is already there: bodies first, so colliders join them.
     for (const auto& object : engine_.Objects()) {
@@ -257,20 +246,8 @@ PhysicsWorld::~PhysicsWorld() {
         }
         bodies_.clear();
         colliders_.clear();
-        auto& worlds = Worlds();
-        worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
     }
-    // The engine may have gone first (a world made after it in a test, say);
-    // only a live engine has a service list to leave.
-    if (registered_ && Engine::HasCurrent() && &Engine::Current() == &engine_)
-        engine_.RemoveService(FramePhase::PhysicsStep, this);
-}
-
-PhysicsWorld* PhysicsWorld::For(const Engine& engine) {
-    for (PhysicsWorld* world : Worlds())
-        if (&world->engine_ == &engine)
-            return world;
-    return nullptr;
+    engine_.RemoveService(FramePhase::PhysicsStep, this);
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {

@@ -25,8 +25,8 @@ class RigidBody;
 // Whether a query may hit trigger colliders.
 enum class QueryTriggers { UseWorldDefault, Include, Ignore };
 
-// The physics of one engine, on Bullet. Created once per engine (creating it
-// registers it on the engine's physics phase; destroying it unregisters), it
+// The physics of one engine, on Bullet: a module of its engine
+// (engine.AddModule<PhysicsWorld>(), on the engine's physics phase). It
 // adopts every enabled collider and body already there and every one enabled
 // later. Each fixed step it
 //   1. moves static and kinematic colliders to where code put their objects
@@ -47,13 +47,10 @@ public:
     // The furthest a query looks, whatever it asks for.
     static constexpr float kMaxQueryDistance = 10000.0f;
 
-    explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The world of `engine`, or null when it has none.
-    static PhysicsWorld* For(const Engine& engine);
     Engine& GetEngine() const { return engine_; }
 
     glm::vec3 Gravity() const { return gravity_; }
@@ -120,6 +117,9 @@ public:
     void Reconfigure(RigidBody& body);
 
 private:
+    friend class Engine;
+    explicit PhysicsWorld(Engine& engine);
+
     struct Bullet;
     struct PairFilter;
     struct RayCallback;
@@ -196,7 +196,6 @@ private:
                  RayCallback& callback);
 
     Engine& engine_;
-    bool registered_ = false;
     bool shuttingDown_ = false;
     bool stepping_ = false;
     bool queriesHitTriggers_ = true;

@@ -239,7 +239,7 @@ void RigidBody::OnCreate() {
 }
 
 void RigidBody::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::For(GetEngine()))
+    if (PhysicsWorld* world = GetEngine().Module<PhysicsWorld>())
         world->Attach(*this);
 }
 

@@ -17,11 +17,6 @@ namespace engine {
 
 namespace {
 
-std::vector<RenderSystem*>& Systems() {
-    static std::vector<RenderSystem*> systems;
-    return systems;
-}
-
 // Camera::WorldToScreen works the camera's view and projection out afresh on
 // every call, walking up the camera's parents each time. A list projects
 // four corners of every sprite through a camera that cannot move while the
@@ -60,28 +55,11 @@ private:
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(&engine) {
-    if (Of(engine)) {
-        // Two lists for one screen would draw everything twice.
-        Log::Error("this engine already has a render system; the second one stays idle");
-        return;
-    }
-    Systems().push_back(this);
     engine.AddService(FramePhase::Render, this);
-    registered_ = true;
 }
 
 RenderSystem::~RenderSystem() {
-    if (!registered_)
-        return;
-    std::erase(Systems(), this);
     engine_->RemoveService(FramePhase::Render, this);
-}
-
-RenderSystem* RenderSystem::Of(const Engine& engine) {
-    for (RenderSystem* s : Systems())
-        if (s->engine_ == &engine)
-            return s;
-    return nullptr;
 }
 
 void RenderSystem::RunPhase(FramePhase phase, Engine& engine) {

@@ -31,10 +31,9 @@ class SpriteDisplay;
 // lists off with SetDrawn(false), and the render phase then costs nothing.
 // One per engine:
 //
-//   RenderSystem render(engine);   // registers itself; unregisters when it dies
+//   engine.AddModule<RenderSystem>();   // the engine owns it
 class RenderSystem : public FrameService {
 public:
-    explicit RenderSystem(Engine& engine);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -62,10 +61,10 @@ public:
     // Mesh displays that took part in the last list, seen or not.
     std::size_t MeshMembers() const { return meshMembers_.size(); }
 
-    // The render system of an engine, or null.
-    static RenderSystem* Of(const Engine& engine);
-
 private:
+    friend class Engine;
+    explicit RenderSystem(Engine& engine);
+
     // A display that takes part while the structure stays as it is: enabled,
     // on an active object, neither of them on its way out.
     struct Member {
@@ -84,7 +83,6 @@ private:
     void FindMembers(const Engine& engine);
 
     Engine* engine_;
-    bool registered_ = false;
     bool warnedNoCamera_ = false;
     bool drawn_ = true;
     const Camera* camera_ = nullptr;

@@ -18,11 +18,6 @@ namespace engine {
 
 namespace {
 
-std::vector<PointerSystem*>& Systems() {
-    static std::vector<PointerSystem*> systems;
-    return systems;
-}
-
 template <class Handler>
 bool Handles(const SceneObject& object) {
     for (const auto& c : object.Components())
@@ -62,36 +57,17 @@ void Deliver(const Ref<SceneObject>& target, void (Handler::*call)(const Pointer
 }  // namespace
 
 PointerSystem::PointerSystem(Engine& engine) : engine_(&engine) {
-    if (Of(engine)) {
-        // Two systems would deliver every press twice.
-        Log::Error("this engine already has a pointer system; the second one stays idle");
-        return;
-    }
-    Systems().push_back(this);
     engine.AddService(FramePhase::Input, this);
-    registered_ = true;
 }
 
 PointerSystem::~PointerSystem() {
-    if (!registered_)
-        return;
-    std::erase(Systems(), this);
-    // Torn down after its engine, there is nothing left to unregister from.
-    if (Engine::HasCurrent() && &Engine::Current() == engine_)
-        engine_->RemoveService(FramePhase::Input, this);
-}
-
-PointerSystem* PointerSystem::Of(const Engine& engine) {
-    for (PointerSystem* s : Systems())
-        if (s->engine_ == &engine)
-            return s;
-    return nullptr;
+    engine_->RemoveService(FramePhase::Input, this);
 }
 
 void PointerSystem::RunPhase(FramePhase phase, Engine& engine) {
     if (phase != FramePhase::Input)
         return;
-    InputSystem* input = InputSystem::Current();
+    InputSystem* input = engine.Module<InputSystem>();
     if (!input)
         return;
     InputState& state = input->State();

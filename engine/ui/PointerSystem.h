@@ -19,7 +19,7 @@ struct Touch;
 // Turns the touches of the input system into pointer events, once per frame
 // in the input phase. One per engine:
 //
-//   PointerSystem pointers(engine);   // registers itself; unregisters when it dies
+//   engine.AddModule<PointerSystem>();   // the engine owns it
 //
 // A pointer goes to the top-most UI element under it that takes hits; where
 // no UI element does, to the top-most world object that takes pointer-downs
@@ -35,13 +35,9 @@ public:
     // How far (screen pixels) a pressed pointer moves before a drag begins.
     float dragThreshold = 10.0f;
 
-    explicit PointerSystem(Engine& engine);
     ~PointerSystem() override;
     PointerSystem(const PointerSystem&) = delete;
     PointerSystem& operator=(const PointerSystem&) = delete;
-
-    // The pointer system of an engine, or null.
-    static PointerSystem* Of(const Engine& engine);
 
     void RunPhase(FramePhase phase, Engine& engine) override;
 
@@ -51,6 +47,9 @@ public:
     SceneObject* HitTest(glm::vec2 point);
 
 private:
+    friend class Engine;
+    explicit PointerSystem(Engine& engine);
+
     struct Pointer {
         int id = 0;
         bool down = false;
@@ -76,7 +75,6 @@ private:
     bool AnyDown() const;
 
     Engine* engine_;
-    bool registered_ = false;
     UIPaintList paint_;
     WorldPointerPicker world_;
     std::vector<Pointer> pointers_;  // slots reused from one gesture to the next

@@ -13,11 +13,6 @@ namespace engine {
 
 namespace {
 
-std::vector<UISystem*>& Systems() {
-    static std::vector<UISystem*> systems;
-    return systems;
-}
-
 // Both share one owner and show one object: copying one over the other
 // would change nothing.
 bool SameOwnerAndPointer(const std::shared_ptr<Sprite>& a, const std::shared_ptr<Sprite>& b) {
@@ -27,30 +22,11 @@ bool SameOwnerAndPointer(const std::shared_ptr<Sprite>& a, const std::shared_ptr
 }  // namespace
 
 UISystem::UISystem(Engine& engine) : engine_(&engine) {
-    if (Of(engine)) {
-        // Two lists for one screen would draw the UI twice.
-        Log::Error("this engine already has a UI system; the second one stays idle");
-        return;
-    }
-    Systems().push_back(this);
     engine.AddService(FramePhase::Render, this);
-    registered_ = true;
 }
 
 UISystem::~UISystem() {
-    if (!registered_)
-        return;
-    std::erase(Systems(), this);
-    // Torn down after its engine, there is nothing left to unregister from.
-    if (Engine::HasCurrent() && &Engine::Current() == engine_)
-        engine_->RemoveService(FramePhase::Render, this);
-}
-
-UISystem* UISystem::Of(const Engine& engine) {
-    for (UISystem* s : Systems())
-        if (s->engine_ == &engine)
-            return s;
-    return nullptr;
+    engine_->RemoveService(FramePhase::Render, this);
 }
 
 void UISystem::RunPhase(FramePhase phase, Engine& engine) {

@@ -16,18 +16,14 @@ class Engine;
 // UIPaintList): the host draws it over the world, first item first. One per
 // engine:
 //
-//   UISystem ui(engine);   // registers itself; unregisters when it dies
+//   engine.AddModule<UISystem>();   // the engine owns it
 //
 // After the first frames the list reuses its memory, texts included.
 class UISystem : public FrameService {
 public:
-    explicit UISystem(Engine& engine);
     ~UISystem() override;
     UISystem(const UISystem&) = delete;
     UISystem& operator=(const UISystem&) = delete;
-
-    // The UI system of an engine, or null.
-    static UISystem* Of(const Engine& engine);
 
     void RunPhase(FramePhase phase, Engine& engine) override;
 
@@ -40,11 +36,13 @@ public:
     bool Drawn() const { return drawn_; }
 
 private:
+    friend class Engine;
+    explicit UISystem(Engine& engine);
+
     void Build(const Engine& engine);
     void Fill(UIDrawItem& item, const UIElement& element) const;
 
     Engine* engine_;
-    bool registered_ = false;
     bool drawn_ = true;
     UIPaintList paint_;
     // Items past `count_` are kept from earlier frames so that their strings'

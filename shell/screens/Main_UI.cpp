@@ -49,16 +49,16 @@ void Main_UI::OnStart() {
         Log::Warning("Main_UI: no GameApp; the coin and power labels stay as authored");
         return;
     }
-    coinsToken_ = app->OnCoinsChange.Subscribe([this](int num) { OnCoinsChange(num); });
-    powersToken_ = app->OnPowersChange.Subscribe([this](int num) { OnPowersChange(num); });
+    coinsToken_ = app->OnCoinsChange.AddListener([this](int num) { OnCoinsChange(num); });
+    powersToken_ = app->OnPowersChange.AddListener([this](int num) { OnPowersChange(num); });
     OnCoinsChange(app->Coins());
     OnPowersChange(app->Powers());
 }
 
 void Main_UI::OnDestroy() {
     if (GameApp* app = GameApp::Instance()) {
-        app->OnCoinsChange.Unsubscribe(coinsToken_);
-        app->OnPowersChange.Unsubscribe(powersToken_);
+        app->OnCoinsChange.RemoveListener(coinsToken_);
+        app->OnPowersChange.RemoveListener(powersToken_);
     }
 }
 

@@ -79,10 +79,10 @@ protected:
         engine::Resources::SetRoot("/nonexistent/kav-ad-frame-test");
         ResetFrame();
         HostActivity::Publish(&platform);
-        http = std::make_unique<engine::HttpClient>(te.GetEngine());
+        http = &te.GetEngine().AddModule<engine::HttpClient>();
     }
     void TearDown() override {
-        http.reset();
+        te->RemoveModule<engine::HttpClient>();
         HostActivity::Withdraw(&platform);
         ResetFrame();
         engine::Resources::Clear();
@@ -179,7 +179,7 @@ protected:
 
     CommandLog platform;  // outlives the engine, as a host's activity does
     engine::TestEngine te;
-    std::unique_ptr<engine::HttpClient> http;
+    engine::HttpClient* http = nullptr;
     CommonSDKComponent* bridge = nullptr;
 };
 

@@ -265,8 +265,8 @@ TEST_F(AdManagerTest, ARewardIsGrantedOnlyForCodeOneWithItsEvents) {
         if (!ADMgr::hasInit)
             Start(Open());
         int finished = 0, errors = 0, granted = 0;
-        const auto f = ADMgr::OnRewardFinish.Subscribe([&] { ++finished; });
-        const auto e = ADMgr::OnRewardError.Subscribe([&] { ++errors; });
+        const auto f = ADMgr::OnRewardFinish.AddListener([&] { ++finished; });
+        const auto e = ADMgr::OnRewardError.AddListener([&] { ++errors; });
         const int id = channel * 100 + 5;
         te.Log().Clear();
         for (const int code : {0, -1, 2, 1}) {
@@ -278,8 +278,8 @@ TEST_F(AdManagerTest, ARewardIsGrantedOnlyForCodeOneWithItsEvents) {
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(errors, 3);
         EXPECT_EQ(Times("激励视频"), 1);
-        ADMgr::OnRewardFinish.Unsubscribe(f);
-        ADMgr::OnRewardError.Unsubscribe(e);
+        ADMgr::OnRewardFinish.RemoveListener(f);
+        ADMgr::OnRewardError.RemoveListener(e);
     }
 }
 
@@ -287,8 +287,8 @@ TEST_F(AdManagerTest, BannerAndNativeEventsAreRaisedWhenTheirCommandIsSent) {
     BuildEntry(2);
     ADMgr* manager = Start(Open());
     int banners = 0, natives = 0;
-    ADMgr::OnBannerShow.Subscribe([&] { ++banners; });
-    ADMgr::OnNativeShow.Subscribe([&] { ++natives; });
+    ADMgr::OnBannerShow.AddListener([&] { ++banners; });
+    ADMgr::OnNativeShow.AddListener([&] { ++natives; });
     manager->ShowBanner();
     manager->ShowNative(NativeType::Other, false);
     manager->ShowNative(NativeType::Pause, false);

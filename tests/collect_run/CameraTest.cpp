@@ -44,7 +44,7 @@ protected:
         te.Step();
     }
 
-    engine::PointerSystem pointers{te.GetEngine()};
+    engine::PointerSystem& pointers = te.GetEngine().AddModule<engine::PointerSystem>();
     engine::SceneObject* marker = nullptr;
     MoveCamera* camera = nullptr;
 };

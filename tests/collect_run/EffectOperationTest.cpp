@@ -56,7 +56,7 @@ protected:
         return n;
     }
 
-    engine::AudioSystem audio{te.GetEngine()};
+    engine::AudioSystem& audio = te.GetEngine().AddModule<engine::AudioSystem>();
     ScorePointScriptObject* catalogue = nullptr;
     ParameterManager* rules = nullptr;
     std::vector<PointList*> sections;

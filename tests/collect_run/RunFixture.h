@@ -162,8 +162,8 @@ protected:
     }
 
     engine::TestEngine te{OneStepPerFrame()};
-    engine::PhysicsWorld physics{te.GetEngine()};
-    engine::InputSystem input{te.GetEngine()};
+    engine::PhysicsWorld& physics = te.GetEngine().AddModule<engine::PhysicsWorld>();
+    engine::InputSystem& input = te.GetEngine().AddModule<engine::InputSystem>();
 
     engine::SceneObject* player = nullptr;
     EffectOperation* effects = nullptr;

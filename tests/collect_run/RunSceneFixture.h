@@ -69,10 +69,10 @@ protected:
     }
 
     engine::TestEngine t;
-    engine::PhysicsWorld physics{t.GetEngine()};
-    engine::InputSystem input{t.GetEngine()};
-    engine::PointerSystem pointers{t.GetEngine()};
-    engine::AudioSystem audio{t.GetEngine()};
+    engine::PhysicsWorld& physics = t.GetEngine().AddModule<engine::PhysicsWorld>();
+    engine::InputSystem& input = t.GetEngine().AddModule<engine::InputSystem>();
+    engine::PointerSystem& pointers = t.GetEngine().AddModule<engine::PointerSystem>();
+    engine::AudioSystem& audio = t.GetEngine().AddModule<engine::AudioSystem>();
     ParameterManager* rules = nullptr;
     SpawnPointManager* spawner = nullptr;
 

@@ -113,7 +113,7 @@ protected:
     }
 
     engine::TestEngine test_;
-    engine::AudioSystem audio_{test_.GetEngine()};
+    engine::AudioSystem& audio_ = test_.GetEngine().AddModule<engine::AudioSystem>();
     std::filesystem::path folder_;
     std::vector<std::string> previousRoots_;
 };

@@ -107,7 +107,7 @@ TEST_F(Stick, LiftingEndingTheDragOrNoTouchesAtAllReturnTheKnobToRest) {
 }
 
 TEST_F(Stick, ARealFingerDragThroughThePointerSystemMovesTheKnob) {
-    engine::PointerSystem pointers(te.GetEngine());
+    te.GetEngine().AddModule<engine::PointerSystem>();
     stick->sensitivityX = stick->sensitivityY = 1.0f;
     Input::Feed().SetTouch(0, {300.0f, 300.0f});
     te.Step();

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/BoundEvent.h"
 #include "common/Event.h"
 #include "common/Service.h"
+#include "engine/core/BoundEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestEngine.h"
@@ -35,11 +35,6 @@ public:
     void OnCreate() override { registered = Register(KAV::ServiceScope::Scene); }
     void OnDestroy() override { Unregister(); }
     bool registered = false;
-};
-
-class Lazy : public Component, public KAV::Service<Lazy> {
-public:
-    void OnCreate() override { Register(KAV::ServiceScope::Scene); }
 };
 
 class ServiceTest : public ::testing::Test {
@@ -102,59 +97,32 @@ TEST_F(ServiceTest, TheInstanceReadsEmptyOnceDestroyedAndANewOneCanTakeThePlace)
     EXPECT_EQ(GameApp::Instance(), second);
 }
 
-TEST(ServiceFindOrCreate, FindOrCreateGivesTheRegisteredOneElseAnExistingOneElseANewObject) {
-    {
-        TestEngine engine;
-        Lazy* made = Lazy::FindOrCreate("Lazy service");
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->Object().Name(), "Lazy service");
-        EXPECT_EQ(Lazy::FindOrCreate("Another name"), made);
-        EXPECT_EQ(engine->Objects().size(), 1u);
-    }
-    {
-        // One that exists but never registered (its object is inactive).
-        TestEngine engine;
-        SceneObject* asleep = engine.Create("Asleep");
-        asleep->SetActive(false);
-        Lazy* existing = asleep->AddComponent<Lazy>();
-        EXPECT_EQ(Lazy::Instance(), nullptr);
-        EXPECT_EQ(Lazy::FindOrCreate("Lazy service"), existing);
-        EXPECT_EQ(Lazy::Instance(), existing);
-        EXPECT_EQ(engine->Objects().size(), 1u);
-    }
-    {
-        TestEngine engine;
-        Lazy* registered = engine.Create("Registered")->AddComponent<Lazy>();
-        EXPECT_EQ(Lazy::FindOrCreate("Lazy service"), registered);
-    }
-}
-
 TEST(Event, ListenersRunInSubscriptionOrderWithTheArguments) {
     KAV::Event<int, const std::string&> event;
     std::vector<std::string> calls;
-    event.Subscribe(
+    event.AddListener(
         [&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    event.Subscribe(
+    event.AddListener(
         [&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
-    EXPECT_EQ(event.Subscribe(nullptr), 0u);
+    EXPECT_EQ(event.AddListener(nullptr), 0u);
     event.Invoke(1, "x");
     EXPECT_THAT(calls, ElementsAre("a1x", "b1x"));
-    EXPECT_EQ(event.Count(), 2u);
+    EXPECT_EQ(event.ListenerCount(), 2u);
 }
 
 TEST(Event, UnsubscribeRemovesOnlyThatListener) {
     KAV::Event<> event;
     std::vector<std::string> calls;
-    const auto a = event.Subscribe([&] { calls.push_back("a"); });
-    event.Subscribe([&] { calls.push_back("b"); });
-    event.Unsubscribe(a);
-    event.Unsubscribe(a);
-    event.Unsubscribe(12345);
+    const auto a = event.AddListener([&] { calls.push_back("a"); });
+    event.AddListener([&] { calls.push_back("b"); });
+    event.RemoveListener(a);
+    event.RemoveListener(a);
+    event.RemoveListener(12345);
     event.Invoke();
     EXPECT_THAT(calls, ElementsAre("b"));
-    event.Clear();
+    event.RemoveAllListeners();
     event.Invoke();
-    EXPECT_EQ(event.Count(), 0u);
+    EXPECT_EQ(event.ListenerCount(), 0u);
     EXPECT_THAT(calls, ElementsAre("b"));
 }
 
@@ -165,16 +133,16 @@ TEST(Event, ChangesMadeWhileTheEventRunsAreSafe) {
     KAV::Event<> event;
     std::vector<std::string> calls;
     KAV::Event<>::Token self = 0, victim = 0;
-    self = event.Subscribe([&] {
+    self = event.AddListener([&] {
         calls.push_back("self");
-        event.Unsubscribe(self);
+        event.RemoveListener(self);
     });
-    event.Subscribe([&] {
+    event.AddListener([&] {
         calls.push_back("killer");
-        event.Unsubscribe(victim);
-        event.Subscribe([&] { calls.push_back("newcomer"); });
+        event.RemoveListener(victim);
+        event.AddListener([&] { calls.push_back("newcomer"); });
     });
-    victim = event.Subscribe([&] { calls.push_back("victim"); });
+    victim = event.AddListener([&] { calls.push_back("victim"); });
     event.Invoke();
     EXPECT_THAT(calls, ElementsAre("self", "killer"));
     calls.clear();
@@ -186,23 +154,23 @@ TEST(Event, AListenerMayInvokeTheSameEventAgain) {
     KAV::Event<int> event;
     std::vector<int> seen;
     KAV::Event<int>::Token once = 0;
-    once = event.Subscribe([&](int depth) {
+    once = event.AddListener([&](int depth) {
         seen.push_back(depth);
         if (depth < 2)
             event.Invoke(depth + 1);
-        event.Unsubscribe(once);
+        event.RemoveListener(once);
     });
-    event.Subscribe([&](int depth) { seen.push_back(100 + depth); });
+    event.AddListener([&](int depth) { seen.push_back(100 + depth); });
     event.Invoke(0);
     EXPECT_THAT(seen, ElementsAre(0, 1, 2, 102, 101, 100));
-    EXPECT_EQ(event.Count(), 1u);
+    EXPECT_EQ(event.ListenerCount(), 1u);
 }
 
-TEST(BoundEventListeners, ListenersFireInOrderAndChangesDuringAFiringApplyToTheNextOne) {
-    KAV::BoundEvent clicked;
+TEST(BoundEventListeners, ListenersFireInOrderAndOneRemovedDuringAFiringIsNotCalledAgain) {
+    engine::BoundEvent clicked;
     std::vector<std::string> calls;
     EXPECT_EQ(clicked.AddListener(nullptr), 0u);
-    KAV::BoundEvent::Token second = 0;
+    engine::BoundEvent::Token second = 0;
     clicked.AddListener([&] {
         calls.push_back("first");
         clicked.RemoveListener(second);
@@ -211,7 +179,9 @@ TEST(BoundEventListeners, ListenersFireInOrderAndChangesDuringAFiringApplyToTheN
     second = clicked.AddListener([&] { calls.push_back("second"); });
     EXPECT_EQ(clicked.ListenerCount(), 2u);
     clicked.Invoke();
-    EXPECT_THAT(calls, ElementsAre("first", "second"));
+    // The first removed the second, which then does not run; the one it
+    // added runs from the next firing on.
+    EXPECT_THAT(calls, ElementsAre("first"));
     calls.clear();
     clicked.Invoke();
     EXPECT_THAT(calls, ElementsAre("first", "added"));

@@ -40,7 +40,7 @@ Task EveryFrame(int* ticks) {
 
 Task GameTimeLoop(int* ticks) {
     while (true) {
-        co_await engine::WaitSeconds(0.1);
+        co_await engine::WaitGameSeconds(0.1);
         ++*ticks;
     }
 }

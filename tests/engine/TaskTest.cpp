@@ -24,8 +24,8 @@ using engine::Task;
 using engine::TaskHandle;
 using engine::TestEngine;
 using engine::WaitFor;
+using engine::WaitGameSeconds;
 using engine::WaitRealSeconds;
-using engine::WaitSeconds;
 using engine::WaitUntil;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -72,7 +72,7 @@ Task TwoSteps(Probe* p) {
 Task GameHalfSecond(Probe* p) {
     Guard g{p, "~"};
     p->Add("a");
-    co_await WaitSeconds(0.5);
+    co_await WaitGameSeconds(0.5);
     p->Add("b");
 }
 
@@ -86,7 +86,7 @@ Task RealHalfSecond(Probe* p) {
 Task ZeroSeconds(Probe* p) {
     Guard g{p, "~"};
     p->Add("a");
-    co_await WaitSeconds(0.0);
+    co_await WaitGameSeconds(0.0);
     p->Add("b");
 }
 

@@ -24,12 +24,12 @@ protected:
     void SetUp() override { ADFrame::ADMgr::ResetStatics(); }
     void TearDown() override {
         platform.reset();
-        delivery.reset();
+        te->RemoveModule<engine::MessageDelivery>();
         ADFrame::ADMgr::ResetStatics();
         PlatformMessage::ResetReceived();
     }
     void Start(HostSettings settings = {}) {
-        delivery = std::make_unique<engine::MessageDelivery>(te.GetEngine());
+        delivery = &te.GetEngine().AddModule<engine::MessageDelivery>();
         platform = std::make_unique<DesktopPlatform>(te.GetEngine(), *delivery, settings);
     }
     static ScriptCommand Command(std::string verb, std::vector<std::string> args = {}) {
@@ -37,7 +37,7 @@ protected:
     }
 
     engine::TestEngine te;
-    std::unique_ptr<engine::MessageDelivery> delivery;
+    engine::MessageDelivery* delivery = nullptr;
     std::unique_ptr<DesktopPlatform> platform;
 };
 

@@ -28,12 +28,12 @@ protected:
     void SetUp() override { PlatformMessage::ResetReceived(); }
     void TearDown() override {
         platform.reset();
-        delivery.reset();
+        te->RemoveModule<engine::MessageDelivery>();
         PlatformMessage::ResetReceived();
     }
 
     void Start(HostSettings settings = {}) {
-        delivery = std::make_unique<engine::MessageDelivery>(te.GetEngine());
+        delivery = &te.GetEngine().AddModule<engine::MessageDelivery>();
         platform = std::make_unique<DesktopPlatform>(te.GetEngine(), *delivery, settings);
         engine::Engine& e = te.GetEngine();
         e.BeginConstruction();
@@ -53,7 +53,7 @@ protected:
     }
 
     engine::TestEngine te;  // frames of 1/60 s
-    std::unique_ptr<engine::MessageDelivery> delivery;
+    engine::MessageDelivery* delivery = nullptr;
     std::unique_ptr<DesktopPlatform> platform;
     VIVOSDKComponent* vivo = nullptr;
     HUAWEISDKComponent* huawei = nullptr;

@@ -29,7 +29,7 @@ protected:
 
     ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
     engine::TestEngine t;
-    engine::InputSystem input{t.GetEngine()};
+    engine::InputSystem& input = t.GetEngine().AddModule<engine::InputSystem>();
     WindowOptions options;
     std::unique_ptr<DesktopWindow> window;
 };

@@ -584,7 +584,7 @@ TEST_F(SdlRendererFullSizeTest, AWrappedImageOverTheScreenShowsBothPiecesWhole) 
 
 TEST(SdlRendererEngineTest, AFrameOfTheEngineShowsTheCamerasBackground) {
     engine::TestEngine t;
-    engine::RenderSystem render(t.GetEngine());
+    t.GetEngine().AddModule<engine::RenderSystem>();
     engine::SceneObject* object = t.Create("Main Camera");
     object->SetTag("MainCamera");
     object->SetPosition({0, 0, -10});

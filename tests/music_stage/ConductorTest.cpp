@@ -63,7 +63,7 @@ TEST_F(ConductorTest, TheStoredVersionIndexSelectsItsVersion) {
 TEST(ConductorVersionTest, AStoredVersionOutsideTheVersionsFallsBackToVersion0WithAWarning) {
     for (int stored : {2, -1, 99}) {
         engine::TestEngine fresh;
-        engine::AudioSystem sound{fresh.GetEngine()};
+        fresh.GetEngine().AddModule<engine::AudioSystem>();
         FixtureVersion first;
         FixtureVersion second;
         fresh->Prefs().SetInt("SelectedVersion", stored);
@@ -390,7 +390,7 @@ TEST_F(BeatTest, AtTheDefault30BeatsPerMinuteTheIntervalIs2Seconds) {
     AddConductor();
     beat = t.Create("BeatManager")->AddComponent<BeatManager>();
     Build();
-    const double clock = engine::AudioSystem::OutputTime();
+    const double clock = audio.OutputTime();
     t.Step();
     EXPECT_FLOAT_EQ(beat->bpm, 30.0f);
     EXPECT_DOUBLE_EQ(beat->beatInterval, 2.0);
@@ -496,7 +496,7 @@ TEST_F(BeatTest, PlayAllAudioOnBeatRestartsOnTheComingBeatWithoutMovingTheClock)
     Sing(a, "6");
     Wait(0.5);
     const double due = beat->nextBeatTime;
-    const double left = due - engine::AudioSystem::OutputTime();
+    const double left = due - audio.OutputTime();
     ASSERT_GT(left, 0.1);
 
     beat->PlayAllAudioOnBeat();
@@ -552,7 +552,7 @@ TEST_F(BeatTest, AnUnMutedVoiceRejoinsTheBeatGridAtItsCurrentPhase) {
     Wait(0.3);
     conductor->MuteAll();  // B through the stage-wide control
     Wait(0.77);
-    ASSERT_GT(beat->nextBeatTime - engine::AudioSystem::OutputTime(), 0.1) << "still in the bar";
+    ASSERT_GT(beat->nextBeatTime - audio.OutputTime(), 0.1) << "still in the bar";
     conductor->MuteAll();
     ASSERT_TRUE(Singing(a));
     ASSERT_TRUE(Singing(b));

@@ -46,9 +46,9 @@ public:
     static constexpr float kPixelsPerUnit = 100.0f;
 
     engine::TestEngine t;  // seeded: see the constructor
-    engine::InputSystem input{t.GetEngine()};
-    engine::PointerSystem pointers{t.GetEngine()};
-    engine::AudioSystem audio{t.GetEngine()};
+    engine::InputSystem& input = t.GetEngine().AddModule<engine::InputSystem>();
+    engine::PointerSystem& pointers = t.GetEngine().AddModule<engine::PointerSystem>();
+    engine::AudioSystem& audio = t.GetEngine().AddModule<engine::AudioSystem>();
 
     std::shared_ptr<MusicObjectDataSO> version = std::make_shared<MusicObjectDataSO>();
     std::shared_ptr<engine::Sprite> darkBg = MakeSprite("dark");

@@ -190,7 +190,7 @@ TEST_F(StageContentTest, EveryLoopIsOneBarAndJoinsItsEndToItsStartWithoutAClick)
 }
 
 TEST_F(StageContentTest, TrebleLevelsReallyDifferBetweenParts) {
-    engine::AudioSystem audio{t.GetEngine()};
+    t.GetEngine().AddModule<engine::AudioSystem>();
     auto so = Version(kVersions[0]);
     ASSERT_NE(so, nullptr);
     // The highest treble level a performer would read over one bar.

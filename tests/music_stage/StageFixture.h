@@ -154,7 +154,7 @@ struct FixtureVersion {
 class StageTest : public ::testing::Test {
 protected:
     engine::TestEngine t;
-    engine::AudioSystem audio{t.GetEngine()};
+    engine::AudioSystem& audio = t.GetEngine().AddModule<engine::AudioSystem>();
     FixtureVersion version;
     MusicGameManager* conductor = nullptr;
 

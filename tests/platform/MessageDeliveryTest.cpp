@@ -20,15 +20,14 @@ protected:
         te.Log().Clear();
     }
     void TearDown() override {
-        delivery.reset();
+        te->RemoveModule<engine::MessageDelivery>();
         PlatformTest::TearDown();
     }
     void Send(const std::string& text) {
         delivery->Send("Receiver4Platform", "OnMessageFromPlatform2Game", text);
     }
 
-    std::unique_ptr<engine::MessageDelivery> delivery =
-        std::make_unique<engine::MessageDelivery>(te.GetEngine());
+    engine::MessageDelivery* delivery = &te.GetEngine().AddModule<engine::MessageDelivery>();
 };
 
 TEST_F(MessageDeliveryTest, ATextSentToTheReceiverIsHandledInTheNextFrame) {
@@ -43,10 +42,10 @@ TEST_F(MessageDeliveryTest, ATextSentToTheReceiverIsHandledInTheNextFrame) {
     EXPECT_EQ(delivery->PendingCount(), 0u);
 }
 
-TEST_F(MessageDeliveryTest, TheDeliveryIsCurrentWhileItLives) {
-    EXPECT_EQ(engine::MessageDelivery::Current(), delivery.get());
-    delivery.reset();
-    EXPECT_EQ(engine::MessageDelivery::Current(), nullptr);
+TEST_F(MessageDeliveryTest, TheDeliveryIsTheEnginesModuleUntilItIsRemoved) {
+    EXPECT_EQ(te->Module<engine::MessageDelivery>(), delivery);
+    te->RemoveModule<engine::MessageDelivery>();
+    EXPECT_EQ(te->Module<engine::MessageDelivery>(), nullptr);
 }
 
 TEST_F(MessageDeliveryTest, ATextForNoSuchObjectIsDroppedWithAWarning) {

@@ -63,10 +63,10 @@ class RemoteSwitchTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        http = std::make_unique<engine::HttpClient>(te.GetEngine());
+        http = &te.GetEngine().AddModule<engine::HttpClient>();
     }
     void TearDown() override {
-        http.reset();
+        te->RemoveModule<engine::HttpClient>();
         PlatformTest::TearDown();
     }
 
@@ -104,7 +104,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<engine::HttpClient> http;
+    engine::HttpClient* http = nullptr;
     engine::SceneObject* probe = nullptr;
 };
 

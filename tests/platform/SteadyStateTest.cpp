@@ -10,11 +10,10 @@ namespace {
 class SteadyStateTest : public PlatformTest {
 protected:
     void TearDown() override {
-        delivery.reset();
+        te->RemoveModule<engine::MessageDelivery>();
         PlatformTest::TearDown();
     }
-    std::unique_ptr<engine::MessageDelivery> delivery =
-        std::make_unique<engine::MessageDelivery>(te.GetEngine());
+    engine::MessageDelivery* delivery = &te.GetEngine().AddModule<engine::MessageDelivery>();
 };
 
 TEST_F(SteadyStateTest, FramesWithoutMessagesAllocateNothing) {

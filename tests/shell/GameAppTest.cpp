@@ -25,7 +25,7 @@ protected:
     GameApp* MakeApp(std::vector<int>* powers = nullptr, const std::string& name = "GameApp") {
         return t.Create(name)->AddComponentWith<GameApp>([powers](GameApp& app) {
             if (powers)
-                app.OnPowersChange.Subscribe([powers](int n) { powers->push_back(n); });
+                app.OnPowersChange.AddListener([powers](int n) { powers->push_back(n); });
         });
     }
 };
@@ -105,11 +105,11 @@ TEST_F(GameAppTest, AStoredTimeThatDoesNotParseRefillsOnceWithOneWarningNamingTh
 TEST_F(GameAppTest, APropertyWritesTheStoreThenTellsItsListenersInOrder) {
     GameApp* app = MakeApp();
     std::vector<std::string> heard;
-    app->OnCoinsChange.Subscribe([&](int n) {
+    app->OnCoinsChange.AddListener([&](int n) {
         heard.push_back("first " + std::to_string(n) + " stored " +
                         std::to_string(Prefs().GetInt("Coins")));
     });
-    app->OnCoinsChange.Subscribe([&](int n) { heard.push_back("second " + std::to_string(n)); });
+    app->OnCoinsChange.AddListener([&](int n) { heard.push_back("second " + std::to_string(n)); });
     app->AddCoins(100);
     app->RemoveCoins(250);
     EXPECT_EQ(app->Coins(), -150);
@@ -121,7 +121,7 @@ TEST_F(GameAppTest, APropertyWritesTheStoreThenTellsItsListenersInOrder) {
 TEST_F(GameAppTest, PowersMayBeSpentBelowZeroAndResetToFive) {
     GameApp* app = MakeApp();
     std::vector<int> heard;
-    app->OnPowersChange.Subscribe([&](int n) { heard.push_back(n); });
+    app->OnPowersChange.AddListener([&](int n) { heard.push_back(n); });
     for (int i = 0; i < 6; ++i)
         app->ConsumePowers();
     EXPECT_EQ(app->Powers(), -1);
@@ -135,8 +135,8 @@ TEST_F(GameAppTest, ResetAllDataRaisesNoEventAndTheNextStartRefillsAgain) {
     GameApp* app = MakeApp();
     app->AddCoins(70);
     int events = 0;
-    app->OnCoinsChange.Subscribe([&](int) { ++events; });
-    app->OnPowersChange.Subscribe([&](int) { ++events; });
+    app->OnCoinsChange.AddListener([&](int) { ++events; });
+    app->OnPowersChange.AddListener([&](int) { ++events; });
     app->ResetAllData();
     EXPECT_EQ(events, 0);
     EXPECT_EQ(app->Coins(), 0);
@@ -175,7 +175,7 @@ TEST_F(GameAppTest, ALaterDuplicateRemovesItsOwnObjectAndLeavesTheLiveOneAlone) 
     first->ConsumePowers();
     t.SetWallClock({2026, 1, 16, 10, 0, 0});
     std::vector<int> heard;
-    first->OnPowersChange.Subscribe([&](int n) { heard.push_back(n); });
+    first->OnPowersChange.AddListener([&](int n) { heard.push_back(n); });
     GameApp* second = MakeApp(nullptr, "GameApp again");
     engine::SceneObject* secondObject = &second->Object();
     EXPECT_TRUE(secondObject->PendingDestroy());
@@ -235,7 +235,7 @@ TEST_F(GameAppTest, ReturnToMainHidesEveryScreenAndShowsTheMenu) {
     ui.ShowUI<Game_UI>("Game_UI");
     ui.ShowUI<Pause_UI>("Pause_UI");
     int shows = 0;
-    menu->OnShow.Subscribe([&] { ++shows; });
+    menu->OnShow.AddListener([&] { ++shows; });
     GameApp::Instance()->ReturnToMain();
     EXPECT_EQ(ui.GetActiveUIs(), std::vector<UIBase*>{menu});
     EXPECT_EQ(shows, 1);

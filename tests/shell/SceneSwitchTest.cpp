@@ -118,7 +118,7 @@ TEST_F(SceneSwitchTest, BackToTheMenuThroughTheLoadingScreenShowsTheMenuTwoSecon
     t.Step();
     UIBase* menu = Manager().Find("Main_UI");
     int shows = 0;
-    menu->OnShow.Subscribe([&] { ++shows; });
+    menu->OnShow.AddListener([&] { ++shows; });
     trigger->GotoTargetSceneWithUIMgr(kMain);
     EXPECT_TRUE(Shown("LoadingUI"));
     t.StepFor(1.9);

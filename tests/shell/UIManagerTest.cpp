@@ -33,7 +33,7 @@ TEST_F(UIManagerTest, TheFirstShowCreatesTheScreenUnderTheCanvasWithoutRaisingOn
     EXPECT_EQ(Manager().previousUI.Get(), menu);
     EXPECT_EQ(Manager().uiList.size(), 1u);
     int shows = 0;
-    menu->OnShow.Subscribe([&] { ++shows; });
+    menu->OnShow.AddListener([&] { ++shows; });
     EXPECT_EQ(shows, 0);
 
     UIBase* game = Manager().ShowUI<Game_UI>("Game_UI");

@@ -40,7 +40,7 @@ private:
         if (Time::FrameCount() != frame)
             return;
         target->Play();
-        startedAt = AudioSystem::Current()->Mixer().OutputFrame();
+        startedAt = GetEngine().Module<AudioSystem>()->Mixer().OutputFrame();
     }
 };
 

@@ -14,23 +14,24 @@ namespace {
 
 TEST(AudioClockTest, TheOutputClockRunsWhileGameTimeIsFrozen) {
     TestEngine engine;
-    AudioSystem audio(engine.GetEngine());
+    AudioSystem& audio = engine.GetEngine().AddModule<AudioSystem>();
     engine->SetTimeScale(0.0);
     engine.Step(60);
     EXPECT_EQ(engine->Clock().gameTime, 0.0);
     EXPECT_EQ(audio.Mixer().OutputFrame(), 48000u);
-    EXPECT_DOUBLE_EQ(AudioSystem::OutputTime(), 1.0);
+    EXPECT_DOUBLE_EQ(audio.OutputTime(), 1.0);
 }
 
-TEST(AudioClockTest, TheOutputClockIsZeroWithoutAnAudioSystem) {
+TEST(AudioClockTest, ARemovedSystemLeavesTheEngineAndTheFrame) {
     TestEngine engine;
     {
-        AudioSystem audio(engine.GetEngine());
+        AudioSystem& audio = engine.GetEngine().AddModule<AudioSystem>();
         engine.Step(3);
-        EXPECT_GT(AudioSystem::OutputTime(), 0.0);
+        EXPECT_GT(audio.OutputTime(), 0.0);
     }
-    EXPECT_EQ(AudioSystem::Current(), nullptr);
-    EXPECT_EQ(AudioSystem::OutputTime(), 0.0);
+    EXPECT_TRUE(engine->RemoveModule<AudioSystem>());
+    EXPECT_EQ(engine->Module<AudioSystem>(), nullptr);
+    EXPECT_FALSE(engine->RemoveModule<AudioSystem>());
     engine.Step(3);  // the frame no longer reaches the gone system
 }
 
@@ -38,7 +39,7 @@ class OutputPaceTest : public ::testing::TestWithParam<double> {};
 
 TEST_P(OutputPaceTest, EachFrameMixesUpToTheRoundedRealTimeSoNothingDrifts) {
     TestEngine engine(TestEngine::Options{.frameTime = GetParam()});
-    AudioSystem audio(engine.GetEngine());
+    AudioSystem& audio = engine.GetEngine().AddModule<AudioSystem>();
     for (int i = 0; i < 2000; ++i) {
         engine.Step();
         const auto expected =
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, OutputPaceTest,
 TEST(AudioClockTest, ASystemMadeMidRunCountsFromItsOwnStart) {
     TestEngine engine;
     engine.Step(30);
-    AudioSystem audio(engine.GetEngine());
+    AudioSystem& audio = engine.GetEngine().AddModule<AudioSystem>();
     engine.Step(30);
     EXPECT_EQ(audio.Mixer().OutputFrame(), 30u * 800u);
 }
@@ -74,7 +75,7 @@ TEST(AudioSystemTest, SourcesMadeBeforeTheSystemAreTakenIn) {
     source->Play();
     EXPECT_TRUE(engine.Log().Contains("no audio system is running"));
 
-    AudioSystem audio(engine.GetEngine());
+    AudioSystem& audio = engine.GetEngine().AddModule<AudioSystem>();
     ASSERT_EQ(audio.Sources().size(), 1u);
     EXPECT_EQ(source->System(), &audio);
     source->Play();
@@ -88,12 +89,14 @@ TEST(AudioSystemTest, SourcesOutliveTheSystemSilently) {
     auto clip = AudioClip::Create("tone", 1, Constant(48000, 0.5f));
     AudioSource* source = nullptr;
     {
-        AudioSystem audio(engine.GetEngine());
+        AudioSystem& audio = engine.GetEngine().AddModule<AudioSystem>();
         source = engine.Create("left behind")->AddComponent<AudioSource>();
         source->SetClip(clip);
         source->Play();
         engine.Step(1);
+        EXPECT_EQ(source->System(), &audio);
     }
+    engine->RemoveModule<AudioSystem>();
     EXPECT_EQ(source->System(), nullptr);
     engine.Step(2);
     float spectrum[256];
@@ -106,7 +109,7 @@ TEST(AudioSystemTest, SourcesOutliveTheSystemSilently) {
 TEST(AudioSystemTest, CreatingTheSystemRegistersTheWavLoader) {
     TestEngine engine;
     Resources::Clear(true);
-    AudioSystem audio(engine.GetEngine());
+    engine.GetEngine().AddModule<AudioSystem>();
     TempDir dir;
     dir.Write("Audio/Beep.wav", PlainWav(1, 1, 48000, 16, Pcm16Body({100, 200})));
     const std::string oldRoot = Resources::Root();

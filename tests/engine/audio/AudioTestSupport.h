@@ -94,7 +94,7 @@ protected:
     std::uint64_t Now() { return audio_.Mixer().OutputFrame(); }
 
     TestEngine engine_;
-    AudioSystem audio_{engine_.GetEngine()};
+    AudioSystem& audio_ = engine_.GetEngine().AddModule<AudioSystem>();
 };
 
 }  // namespace engine::audiotest

@@ -283,7 +283,7 @@ TEST_F(CharacterActions, ALockedInputSkipsTheInputStep) {
 
 TEST_F(CharacterActions, AnInputNotInUseIsLeftAlone) {
     TestEngine::Options options;
-    InputSystem devices(te.GetEngine());
+    te.GetEngine().AddModule<InputSystem>();
     // The default readers, on a second character far from the first.
     SceneObject* other = te.Create("Other");
     other->SetPosition(glm::vec3(20, 0, 0));
@@ -303,7 +303,7 @@ TEST_F(CharacterActions, AnInputNotInUseIsLeftAlone) {
 // --- The desktop's own readers -----------------------------------------------
 
 TEST_F(CharacterActions, TheDefaultReadersFollowTheKeysAndTheStick) {
-    InputSystem devices(te.GetEngine());
+    te.GetEngine().AddModule<InputSystem>();
     SceneObject* other = te.Create("Other");
     other->SetPosition(glm::vec3(20, 0, 0));
     auto* c = other->AddComponent<CharacterController>();

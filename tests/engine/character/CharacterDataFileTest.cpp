@@ -30,7 +30,7 @@ const char* const kScene = R"({
 
 TEST(CharacterDataFile, AuthoredCharacterViewAndReadersPlayAsSet) {
     TestEngine te;
-    PhysicsWorld world(te.GetEngine());
+    te.GetEngine().AddModule<PhysicsWorld>();
     DataFileFolder files(te.GetEngine());
     ASSERT_TRUE(files.LoadSceneText(kScene));
 
@@ -67,7 +67,7 @@ TEST(CharacterDataFile, AuthoredCharacterViewAndReadersPlayAsSet) {
 
 TEST(CharacterDataFile, ACapsuleThatCannotBeIsMendedWithAWarning) {
     TestEngine te;
-    PhysicsWorld world(te.GetEngine());
+    te.GetEngine().AddModule<PhysicsWorld>();
     SceneObject* hero = te.Create("Hero");
     auto* controller = hero->AddComponentWith<CharacterController>([](CharacterController& c) {
         c.radius = 0.5f;

@@ -132,7 +132,7 @@ public:
     glm::vec3 Feet() const { return hero->Position(); }
 
     TestEngine te;
-    PhysicsWorld world{te.GetEngine()};
+    PhysicsWorld& world = te.GetEngine().AddModule<PhysicsWorld>();
     SceneObject* ground =
         Box("Ground", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(200.0f, 1.0f, 200.0f));
     SceneObject* hero = nullptr;

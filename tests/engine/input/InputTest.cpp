@@ -27,7 +27,7 @@ public:
 
 TEST(InputTest, AKeyPressFedBeforeAFrameReadsDownInThatFrameOnly) {
     TestEngine t;
-    InputSystem input(t.GetEngine());
+    t.GetEngine().AddModule<InputSystem>();
     auto* reader = t.Create("Reader")->AddComponent<InputReader>();
     t.Step();
     Input::Feed().SetKey("Space", true);
@@ -43,7 +43,7 @@ TEST(InputTest, AKeyPressFedBeforeAFrameReadsDownInThatFrameOnly) {
 
 TEST(InputTest, EveryUpdateOfAFrameReadsTheSameInput) {
     TestEngine t;
-    InputSystem input(t.GetEngine());
+    t.GetEngine().AddModule<InputSystem>();
     auto* first = t.Create("First")->AddComponent<InputReader>();
     auto* second = t.Create("Second")->AddComponent<InputReader>();
     t.Step();
@@ -60,7 +60,7 @@ TEST(InputTest, EveryUpdateOfAFrameReadsTheSameInput) {
 
 TEST(InputTest, TouchesAreReadByIndex) {
     TestEngine t;
-    InputSystem input(t.GetEngine());
+    t.GetEngine().AddModule<InputSystem>();
     Input::Feed().SetTouch(0, {10, 10});
     Input::Feed().SetTouch(1, {30, 40});
     t.Step();
@@ -72,7 +72,7 @@ TEST(InputTest, TouchesAreReadByIndex) {
 
 TEST(InputTest, ATouchIndexOutOfRangeGivesAnEndedTouchAndAWarning) {
     TestEngine t;
-    InputSystem input(t.GetEngine());
+    t.GetEngine().AddModule<InputSystem>();
     t.Step();
     const Touch touch = Input::GetTouch(2);
     EXPECT_EQ(touch.phase, TouchPhase::Ended);
@@ -82,7 +82,7 @@ TEST(InputTest, ATouchIndexOutOfRangeGivesAnEndedTouchAndAWarning) {
 
 TEST(InputTest, TheMouseIsReadThroughTheFacade) {
     TestEngine t;
-    InputSystem input(t.GetEngine());
+    t.GetEngine().AddModule<InputSystem>();
     Input::Feed().SetMousePosition({200, 300});
     Input::Feed().SetMouseButton(0, true);
     t.Step();
@@ -107,29 +107,32 @@ TEST(InputTest, WithoutAnInputSystemEverythingReadsReleasedAndFeedingGoesNowhere
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
     EXPECT_EQ(Input::MousePosition(), glm::vec2(0, 0));
     EXPECT_FALSE(Input::GetMouseButton(0));
-    EXPECT_EQ(InputSystem::Current(), nullptr);
+    EXPECT_EQ(t->Module<InputSystem>(), nullptr);
 }
 
 TEST(InputTest, ASystemStopsBeingReadWhenItGoes) {
     TestEngine t;
     {
-        InputSystem input(t.GetEngine());
-        EXPECT_EQ(InputSystem::Current(), &input);
+        InputSystem& input = t.GetEngine().AddModule<InputSystem>();
+        EXPECT_EQ(t->Module<InputSystem>(), &input);
         Input::Feed().SetKey("Space", true);
         t.Step();
         EXPECT_TRUE(Input::GetKey("Space"));
     }
-    EXPECT_EQ(InputSystem::Current(), nullptr);
+    EXPECT_TRUE(t->RemoveModule<InputSystem>());
+    EXPECT_EQ(t->Module<InputSystem>(), nullptr);
     t.Step();  // the engine no longer runs the gone system
     EXPECT_FALSE(Input::GetKey("Space"));
 }
 
 TEST(InputTest, OneEngineHasOneInputSystem) {
     TestEngine t;
-    InputSystem input(t.GetEngine());
-    InputSystem second(t.GetEngine());
-    EXPECT_TRUE(t.Log().Has("this engine already has an input system; the second one stays idle"));
-    EXPECT_EQ(InputSystem::Current(), &input);
+    InputSystem& input = t.GetEngine().AddModule<InputSystem>();
+    InputSystem& second = t.GetEngine().AddModule<InputSystem>();
+    EXPECT_TRUE(
+        t.Log().Has("a second module of one type was asked for; the engine keeps the first"));
+    EXPECT_EQ(&second, &input);
+    EXPECT_EQ(t->Module<InputSystem>(), &input);
     Input::Feed().SetKey("Space", true);
     t.Step();
     EXPECT_TRUE(Input::GetKeyDown("Space"));

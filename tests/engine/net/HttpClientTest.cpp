@@ -133,7 +133,7 @@ protected:
     // The client goes first: its kept-alive connections close, so the
     // server's workers end at once instead of waiting out their keep-alive.
     void TearDown() override {
-        http_.reset();
+        te_->RemoveModule<HttpClient>();
         server_.Stop();
     }
 
@@ -143,7 +143,7 @@ protected:
     bool RunUntil(const std::function<bool()>& done) { return engine::RunUntil(te_, *http_, done); }
 
     TestEngine te_;
-    std::unique_ptr<HttpClient> http_ = std::make_unique<HttpClient>(te_.GetEngine());
+    HttpClient* http_ = &te_.GetEngine().AddModule<HttpClient>();
     TestHttpServer server_;
 
     std::mutex seenMutex_;
@@ -292,7 +292,7 @@ TEST_F(HttpClientTest, RequestsCarryTheGamesUserAgent) {
 TEST_F(HttpClientTest, ATaskOnTheEngineAwaitsARequestToItsEnd) {
     auto* host = te_.Create("Fetcher")->AddComponent<TaskHost>();
     auto out = std::make_shared<std::optional<HttpResult>>();
-    ASSERT_TRUE(host->StartTask(FetchInto(http_.get(), server_.Url("/hello"), {}, out)));
+    ASSERT_TRUE(host->StartTask(FetchInto(http_, server_.Url("/hello"), {}, out)));
     EXPECT_FALSE(out->has_value());
 
     ASSERT_TRUE(RunUntil([&] { return out->has_value(); }));
@@ -411,7 +411,7 @@ TEST_F(HttpClientTest, ARequestItsCallerDroppedStillRunsToTheEndAndIsFreed) {
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientMidFlightFailsItsRequestsAndFreesThem) {
-    EXPECT_EQ(HttpClient::Current(), http_.get());
+    EXPECT_EQ(te_->Module<HttpClient>(), http_);
     auto* host = te_.Create("Waiter")->AddComponent<TaskHost>();
     auto out = std::make_shared<std::optional<HttpResult>>();
     std::weak_ptr<HttpRequest> watch;
@@ -423,8 +423,8 @@ TEST_F(HttpClientTest, DestroyingTheClientMidFlightFailsItsRequestsAndFreesThem)
     ASSERT_TRUE(RunUntil([&] { return server_.StallCount() == 1; }));
     ASSERT_FALSE(out->has_value());
 
-    http_.reset();
-    EXPECT_EQ(HttpClient::Current(), nullptr);
+    EXPECT_TRUE(te_->RemoveModule<HttpClient>());
+    EXPECT_EQ(te_->Module<HttpClient>(), nullptr);
     te_.Step();  // the task sees the finished request in the next frame
 
     ASSERT_TRUE(out->has_value());
@@ -447,7 +447,7 @@ TEST(HttpClientShutdownTest, EngineShutdownWithARequestInFlightFreesEverything) 
     auto out = std::make_shared<std::optional<HttpResult>>();
     {
         TestEngine te;
-        HttpClient http(te.GetEngine());
+        HttpClient& http = te.GetEngine().AddModule<HttpClient>();
         auto* host = te.Create("Waiter")->AddComponent<TaskHost>();
         auto request = http.Get(server.Url("/stall"));
         watch = request;
@@ -455,7 +455,8 @@ TEST(HttpClientShutdownTest, EngineShutdownWithARequestInFlightFreesEverything) 
         ASSERT_TRUE(RunUntil(te, http, [&] { return server.StallCount() == 1; }));
         ASSERT_EQ(http.InFlightCount(), 1u);
         // Now only the client and the waiting task hold the request. Leaving
-        // the scope takes the client down first, then the engine with the task.
+        // the scope takes the engine down: its objects with the task, then
+        // its client.
     }
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(out.use_count(), 1);   // the task's frame is gone

@@ -48,7 +48,7 @@ protected:
     }
 
     TestEngine t_{OneStepPerFrame()};
-    PhysicsWorld world_{t_.GetEngine()};
+    PhysicsWorld& world_ = t_.GetEngine().AddModule<PhysicsWorld>();
     DataFileFolder files_{t_.GetEngine()};
 };
 

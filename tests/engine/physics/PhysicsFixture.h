@@ -45,7 +45,7 @@ protected:
     }
 
     TestEngine te{OneStepPerFrame()};
-    PhysicsWorld world{te.GetEngine()};
+    PhysicsWorld& world = te.GetEngine().AddModule<PhysicsWorld>();
 };
 
 }  // namespace engine

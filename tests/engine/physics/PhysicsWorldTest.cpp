@@ -60,7 +60,7 @@ TEST(WorldStepping, EachStepAdvancesBulletByExactlyTheFixedStepWhateverTheFrameT
     TestEngine::Options options;
     options.frameTime = 0.05;  // two or three steps a frame
     TestEngine te(options);
-    PhysicsWorld world(te.GetEngine());
+    te.GetEngine().AddModule<PhysicsWorld>();
     SceneObject* crate = Crate(te, {0, 100, 0});
     auto* counter = crate->AddComponent<StepCounter>();
     te.Step();  // the counter starts
@@ -86,8 +86,8 @@ TEST(WorldLifetime, WorldMadeAfterItsCollidersAdoptsThemAndTheirBodies) {
     SceneObject* crate = Crate(te, {0, 1.0f, 0});
     te.Step(3);
 
-    PhysicsWorld world(te.GetEngine());
-    EXPECT_EQ(PhysicsWorld::For(te.GetEngine()), &world);
+    PhysicsWorld& world = te.GetEngine().AddModule<PhysicsWorld>();
+    EXPECT_EQ(te->Module<PhysicsWorld>(), &world);
     EXPECT_EQ(world.BulletObjectCount(), 2);
     te.Step(5);
 
@@ -95,24 +95,23 @@ TEST(WorldLifetime, WorldMadeAfterItsCollidersAdoptsThemAndTheirBodies) {
     EXPECT_EQ(groundCalls->Transitions(), (Calls{"CollisionEnter Crate"}));
 }
 
-TEST(WorldLifetime, SecondWorldForTheSameEngineStaysIdleWithAnError) {
+TEST(WorldLifetime, ASecondWorldForTheSameEngineIsTheFirstWithAWarning) {
     TestEngine te;
-    PhysicsWorld first(te.GetEngine());
-    PhysicsWorld second(te.GetEngine());
+    PhysicsWorld& first = te.GetEngine().AddModule<PhysicsWorld>();
+    PhysicsWorld& second = te.GetEngine().AddModule<PhysicsWorld>();
     te.Create("Box")->AddComponent<BoxCollider>();
 
-    EXPECT_EQ(PhysicsWorld::For(te.GetEngine()), &first);
+    EXPECT_EQ(&second, &first);
+    EXPECT_EQ(te->Module<PhysicsWorld>(), &first);
     EXPECT_TRUE(
-        te.Log().Has("physics: this engine already has a physics world; the new one stays idle"));
+        te.Log().Has("a second module of one type was asked for; the engine keeps the first"));
     EXPECT_EQ(first.BulletObjectCount(), 1);
-    EXPECT_EQ(second.BulletObjectCount(), 0);
-    EXPECT_FALSE(second.Raycast({0, 0, -10}, {0, 0, 1}));
     EXPECT_TRUE(first.Raycast({0, 0, -10}, {0, 0, 1}));
 }
 
 TEST(WorldLifetime, WorldGoingFirstLeavesItsCollidersAndBodiesSafe) {
     TestEngine te;
-    auto world = std::make_unique<PhysicsWorld>(te.GetEngine());
+    te->AddModule<PhysicsWorld>();
     SceneObject* zone = te.Create("Zone");
     zone->AddComponent<BoxCollider>()->SetTrigger(true);
     auto* zoneCalls = zone->AddComponent<ContactRecorder>();
@@ -120,8 +119,8 @@ TEST(WorldLifetime, WorldGoingFirstLeavesItsCollidersAndBodiesSafe) {
     crate->GetComponent<RigidBody>()->SetVelocity({1, 0, 0});
     te.Step(2);
 
-    world.reset();
-    EXPECT_EQ(PhysicsWorld::For(te.GetEngine()), nullptr);
+    EXPECT_TRUE(te->RemoveModule<PhysicsWorld>());
+    EXPECT_EQ(te->Module<PhysicsWorld>(), nullptr);
     EXPECT_FALSE(crate->GetComponent<RigidBody>()->InWorld());
     const glm::vec3 parked = crate->Position();
     te.Step(5);  // nothing steps them now
@@ -131,7 +130,7 @@ TEST(WorldLifetime, WorldGoingFirstLeavesItsCollidersAndBodiesSafe) {
     crate->GetComponent<BoxCollider>()->SetEnabled(true);
 
     // A new world takes them all back, the body with its kept velocity.
-    PhysicsWorld again(te.GetEngine());
+    PhysicsWorld& again = te.GetEngine().AddModule<PhysicsWorld>();
     EXPECT_EQ(again.BulletObjectCount(), 2);
     EXPECT_GT(crate->GetComponent<RigidBody>()->Velocity().x, 0.9f);
     te->Destroy(crate);

@@ -55,7 +55,7 @@ protected:
 
     TestEngine t_;
     DataFileFolder files_{t_.GetEngine()};
-    RenderSystem render_{t_.GetEngine()};
+    RenderSystem& render_ = t_.GetEngine().AddModule<RenderSystem>();
 };
 
 // An orthographic camera 10.8 units high: 100 pixels per unit on a 1080-pixel

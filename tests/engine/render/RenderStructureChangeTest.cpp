@@ -65,7 +65,7 @@ protected:
     using Names = std::vector<std::string>;
 
     TestEngine t;
-    RenderSystem render{t.GetEngine()};
+    RenderSystem& render = t.GetEngine().AddModule<RenderSystem>();
     Camera* camera = nullptr;
     std::shared_ptr<Sprite> sprite;
 };

@@ -53,7 +53,7 @@ protected:
     }
 
     TestEngine t;
-    RenderSystem render{t.GetEngine()};
+    RenderSystem& render = t.GetEngine().AddModule<RenderSystem>();
     Camera* camera = nullptr;
     std::shared_ptr<Sprite> sprite;
 };
@@ -161,12 +161,13 @@ TEST_F(RenderSystemTest, TheListIsRebuiltEveryFrame) {
 
 TEST_F(RenderSystemTest, ASecondRenderSystemForTheSameEngineStaysIdle) {
     AddDisplay("Box", 0);
-    RenderSystem second(t.GetEngine());
-    EXPECT_TRUE(t.Log().Contains("already has a render system"));
+    RenderSystem& second = t.GetEngine().AddModule<RenderSystem>();
+    EXPECT_TRUE(
+        t.Log().Contains("a second module of one type was asked for; the engine keeps the first"));
+    EXPECT_EQ(&second, &render);
     t.Step();
-    EXPECT_EQ(RenderSystem::Of(t.GetEngine()), &render);
-    EXPECT_EQ(render.SpriteDraws().size(), 1u);
-    EXPECT_TRUE(second.SpriteDraws().empty());
+    EXPECT_EQ(t->Module<RenderSystem>(), &render);
+    EXPECT_EQ(render.SpriteDraws().size(), 1u);  // listed once, not twice
 }
 
 TEST_F(RenderSystemTest, BuildingTheListAllocatesNothingOnceItHasGrown) {

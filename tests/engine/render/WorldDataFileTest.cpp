@@ -44,7 +44,7 @@ protected:
 
     TestEngine t_;
     DataFileFolder files_{t_.GetEngine()};
-    RenderSystem render_{t_.GetEngine()};
+    RenderSystem& render_ = t_.GetEngine().AddModule<RenderSystem>();
 };
 
 const char* const kWorld = R"({

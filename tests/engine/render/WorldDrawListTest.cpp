@@ -57,7 +57,7 @@ protected:
     }
 
     TestEngine t;
-    RenderSystem render{t.GetEngine()};
+    RenderSystem& render = t.GetEngine().AddModule<RenderSystem>();
     Camera* camera = nullptr;
 };
 

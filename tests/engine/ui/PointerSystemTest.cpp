@@ -264,11 +264,12 @@ TEST(PointerSystemTest, HitTestFindsWhatAPressWould) {
 
 TEST(PointerSystemTest, OneEngineHasOnePointerSystem) {
     UITestScene s;
-    EXPECT_EQ(PointerSystem::Of(s.t.GetEngine()), &s.pointers);
-    PointerSystem second(s.t.GetEngine());
+    EXPECT_EQ(s.t->Module<PointerSystem>(), &s.pointers);
+    PointerSystem& second = s.t.GetEngine().AddModule<PointerSystem>();
     EXPECT_TRUE(
-        s.t.Log().Has("this engine already has a pointer system; the second one stays idle"));
-    EXPECT_EQ(PointerSystem::Of(s.t.GetEngine()), &s.pointers);
+        s.t.Log().Has("a second module of one type was asked for; the engine keeps the first"));
+    EXPECT_EQ(&second, &s.pointers);
+    EXPECT_EQ(s.t->Module<PointerSystem>(), &s.pointers);
     s.Record(s.MakeBox("Button", s.MakeCanvas(), {0, 0}, {100, 100}));
     s.Tap({50, 50});
     EXPECT_EQ(s.log, (Log{"down Button", "up Button", "click Button"}));
@@ -276,8 +277,8 @@ TEST(PointerSystemTest, OneEngineHasOnePointerSystem) {
 
 TEST(PointerSystemTest, PointersAndGameCodeSeeTheSameFrameWhicheverSystemWasMadeFirst) {
     TestEngine t;
-    PointerSystem pointers(t.GetEngine());
-    InputSystem input(t.GetEngine());
+    t.GetEngine().AddModule<PointerSystem>();
+    t.GetEngine().AddModule<InputSystem>();
     Log log;
     SceneObject* canvas = t.Create("Canvas");
     canvas->AddComponent<Canvas>();

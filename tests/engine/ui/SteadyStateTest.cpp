@@ -34,7 +34,7 @@ struct MenuScene : UITestScene {
             });
         }
     }
-    UISystem ui{t.GetEngine()};
+    UISystem& ui = t.GetEngine().AddModule<UISystem>();
     UIRect* content;
     int clicks = 0;
 };

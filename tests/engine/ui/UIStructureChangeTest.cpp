@@ -238,7 +238,7 @@ TEST(UIStructureChangeTest, APressSeesWhatAHandlerChangedEarlierInTheSameFrame) 
 
 TEST(UIStructureChangeTest, TheDrawListShowsTextsSpritesAndColoursTheFrameTheyChange) {
     uitest::UITestScene s;
-    UISystem ui(s.t.GetEngine());
+    UISystem& ui = s.t.GetEngine().AddModule<UISystem>();
     SceneObject* canvas = s.MakeCanvas();
     Image* image = s.MakeBox("Picture", canvas, {0, 0}, {10, 10})->GetComponent<Image>();
     Text* label = s.MakeBox("Label", canvas, {0, 0}, {10, 10}, false)->AddComponent<Text>();

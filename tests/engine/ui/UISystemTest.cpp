@@ -16,7 +16,7 @@ using uitest::UITestScene;
 
 TEST(UISystemTest, TheDrawListHoldsWhatTheHostNeedsInPaintOrder) {
     UITestScene s;
-    UISystem ui(s.t.GetEngine());
+    UISystem& ui = s.t.GetEngine().AddModule<UISystem>();
     auto sprite = std::make_shared<Sprite>();
     SceneObject* overlay = s.MakeCanvas("Overlay", 1.0f, 2);
     SceneObject* canvas = s.MakeCanvas("Canvas", 2.0f, 0);
@@ -52,7 +52,7 @@ TEST(UISystemTest, TheDrawListHoldsWhatTheHostNeedsInPaintOrder) {
 
 TEST(UISystemTest, ADrawItemOutlivesAGraphicDestroyedInItsFrame) {
     UITestScene s;
-    UISystem ui(s.t.GetEngine());
+    UISystem& ui = s.t.GetEngine().AddModule<UISystem>();
     SceneObject* label = s.MakeBox("Label", s.MakeCanvas(), {0, 0}, {100, 50}, false);
     label->AddComponentWith<Text>([](Text& t) { t.text = "Goodbye"; });
     s.t->Destroy(label);
@@ -66,7 +66,7 @@ TEST(UISystemTest, ADrawItemOutlivesAGraphicDestroyedInItsFrame) {
 
 TEST(UISystemTest, WhenNothingDrawsTheListItIsNotBuiltAndLetsGoOfItsSprites) {
     UITestScene s;
-    UISystem ui(s.t.GetEngine());
+    UISystem& ui = s.t.GetEngine().AddModule<UISystem>();
     auto sprite = std::make_shared<Sprite>();
     SceneObject* box = s.MakeBox("Panel", s.MakeCanvas(), {0, 0}, {100, 50});
     box->GetComponent<Image>()->sprite = sprite;
@@ -85,14 +85,15 @@ TEST(UISystemTest, WhenNothingDrawsTheListItIsNotBuiltAndLetsGoOfItsSprites) {
 
 TEST(UISystemTest, OneEngineHasOneUISystem) {
     UITestScene s;
-    UISystem ui(s.t.GetEngine());
-    UISystem second(s.t.GetEngine());
-    EXPECT_TRUE(s.t.Log().Has("this engine already has a UI system; the second one stays idle"));
-    EXPECT_EQ(UISystem::Of(s.t.GetEngine()), &ui);
+    UISystem& ui = s.t.GetEngine().AddModule<UISystem>();
+    UISystem& second = s.t.GetEngine().AddModule<UISystem>();
+    EXPECT_TRUE(
+        s.t.Log().Has("a second module of one type was asked for; the engine keeps the first"));
+    EXPECT_EQ(&second, &ui);
+    EXPECT_EQ(s.t->Module<UISystem>(), &ui);
     s.MakeBox("Box", s.MakeCanvas(), {0, 0}, {10, 10});
     s.t.Step();
-    EXPECT_EQ(ui.DrawList().size(), 1u);
-    EXPECT_TRUE(second.DrawList().empty());
+    EXPECT_EQ(ui.DrawList().size(), 1u);  // built once, not twice
 }
 
 }  // namespace

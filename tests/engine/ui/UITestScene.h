@@ -84,8 +84,8 @@ public:
     UITestScene() { Screen::SetSize(1920, 1080); }
 
     TestEngine t;
-    InputSystem input{t.GetEngine()};
-    PointerSystem pointers{t.GetEngine()};
+    InputSystem& input = t.GetEngine().AddModule<InputSystem>();
+    PointerSystem& pointers = t.GetEngine().AddModule<PointerSystem>();
     std::vector<std::string> log;
 
     SceneObject* MakeCanvas(const std::string& name = "Canvas", float scaleFactor = 1.0f,
