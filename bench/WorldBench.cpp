@@ -35,7 +35,7 @@ public:
 void BM_World3DFrame(benchmark::State& state) {
     engine::Screen::SetSize(1920, 1080);
     engine::Engine engine;
-    engine::PhysicsWorld& physics = engine.AddModule<engine::PhysicsWorld>();
+    engine.AddModule<engine::PhysicsWorld>();
     engine::RenderSystem& render = engine.AddModule<engine::RenderSystem>();
 
     engine::SceneObject* camera = engine.CreateObject("Main Camera");
