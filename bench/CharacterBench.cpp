@@ -61,7 +61,7 @@ engine::SceneObject* Box(engine::Engine& engine, const glm::vec3& at, const glm:
 
 void BM_CharacterControllerFrame(benchmark::State& state) {
     engine::Engine engine;
-    engine::PhysicsWorld world(engine);
+    engine.AddModule<engine::PhysicsWorld>();
     Box(engine, glm::vec3(0, -0.5f, 0), glm::vec3(200, 1, 200));
     Box(engine, glm::vec3(-6, 0.5f, 4), glm::vec3(4, 0.4f, 8), -20.0f);
     for (int i = 0; i < 4; ++i)

@@ -59,12 +59,12 @@ bool FindAssets(std::filesystem::path& assets, std::filesystem::path& generated)
 
 struct Run {
     engine::Engine engine{engine::Engine::Options{11u, nullptr}};
-    engine::InputSystem input{engine};
-    engine::PointerSystem pointers{engine};
-    engine::PhysicsWorld physics{engine};
-    engine::AudioSystem audio{engine};
-    engine::UISystem ui{engine};
-    engine::RenderSystem render{engine};
+    engine::InputSystem& input = engine.AddModule<engine::InputSystem>();
+    engine::PointerSystem& pointers = engine.AddModule<engine::PointerSystem>();
+    engine::PhysicsWorld& physics = engine.AddModule<engine::PhysicsWorld>();
+    engine::AudioSystem& audio = engine.AddModule<engine::AudioSystem>();
+    engine::UISystem& ui = engine.AddModule<engine::UISystem>();
+    engine::RenderSystem& render = engine.AddModule<engine::RenderSystem>();
 };
 
 // Steers the character round a circle of `radius` about `centre`: the stick
