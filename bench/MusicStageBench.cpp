@@ -41,27 +41,18 @@ namespace {
 constexpr int kStageBuildIndex = 3;
 constexpr double kFrame = 1.0 / 60.0;
 
-// The benchmark binary lives in build/<preset>/bench; the authored assets
-// are in the source tree above the build folder and the generated ones in
-// build/<preset>/generated.
+// The authored assets and the generated ones, where the build
+// configuration put them: the build folder may be anywhere.
 struct Folders {
     std::filesystem::path assets;
     std::filesystem::path generated;
 };
 
 bool FindFolders(Folders& folders) {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0)
-        return false;
-    const std::filesystem::path build = std::filesystem::path(self).parent_path().parent_path();
-    folders.generated = build / "generated" / "Resources";
-    for (std::filesystem::path p = build; !p.empty() && p != p.parent_path(); p = p.parent_path())
-        if (std::filesystem::exists(p / "assets" / "scenes.json")) {
-            folders.assets = p / "assets";
-            return std::filesystem::exists(folders.generated);
-        }
-    return false;
+    folders.assets = KAV_BENCH_ASSETS_DIR;
+    folders.generated = KAV_BENCH_GENERATED_RESOURCES_DIR;
+    return std::filesystem::exists(folders.assets / "scenes.json") &&
+           std::filesystem::exists(folders.generated);
 }
 
 // The engine with the modules a run of the game plugs in.
@@ -116,7 +107,9 @@ Registered FindOne(const engine::Engine& engine, std::string_view typeName) {
 bool OpenStage(Stage& stage, std::string& error) {
     Folders folders;
     if (!FindFolders(folders)) {
-        error = "assets or generated resources not found beside the build";
+        error =
+            "assets or generated resources not found where the build configuration "
+            "says: " KAV_BENCH_ASSETS_DIR ", " KAV_BENCH_GENERATED_RESOURCES_DIR;
         return false;
     }
     engine::Resources::SetRoot((folders.assets / "Resources").string());

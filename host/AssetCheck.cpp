@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,6 +19,7 @@
 #include "engine/data/SceneManifestFile.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/Mesh.h"
 #include "host/EngineModules.h"
 #include "host/ExitCode.h"
 #include "shell/ShellTemplates.h"
@@ -55,19 +58,23 @@ int AssetCheck::Run() {
         engine::Resources::AddRoot(KAV_GENERATED_RESOURCES_DIR);
         EngineModules::RegisterAssetTypes();
         engine::DataLayer::Install(engine);
-        CheckScenes();
+        // Every file under Resources first, each once through the loader of
+        // its kind; the scenes' references then meet what was read (or
+        // refused) and report nothing twice.
         CheckResources();
+        CheckScenes();
         CheckFixedTemplates();
         engine::Resources::Clear();
     }
     Log::RemoveSink(&counter);
     Log::RemoveSink(&console);
+    const char* files = files_ == 1 ? "file" : "files";
     if (counter.errors == 0) {
-        std::printf("check-assets: %d files in %s, no faults\n", files_, assetsDir_.c_str());
+        std::printf("check-assets: %d %s in %s, no faults\n", files_, files, assetsDir_.c_str());
         return kExitDone;
     }
-    std::printf("check-assets: %d files in %s, %d error lines (see above)\n", files_,
-                assetsDir_.c_str(), counter.errors);
+    std::printf("check-assets: %d %s in %s, %d error %s (see above)\n", files_, files,
+                assetsDir_.c_str(), counter.errors, counter.errors == 1 ? "line" : "lines");
     return kExitStartUpFailed;
 }
 
@@ -106,34 +113,49 @@ void AssetCheck::CheckResources() {
 }
 
 // A file under Resources is a template when it has a "root", a data asset
-// when its "type" names a registered data-asset type; other JSON files
-// belong to other loaders (sprite sidecars, say) and are left to them.
+// when its "type" names a registered data-asset type, an animation clip or
+// controller by its "type", a mesh when it has "positions" and "triangles".
+// Other JSON files belong to other loaders (sprite sidecars, say) and are
+// left to them, and not counted.
 void AssetCheck::CheckResourceFile(const fs::path& file, const std::string& resourcePath) {
-    ++files_;
     engine::FaultList faults;
     const std::optional<nlohmann::json> document = engine::JsonFile::Read(file.string(), faults);
     if (!document) {
+        ++files_;
         faults.Log();
+        // Reported: a scene or template that refers to it adds nothing.
+        engine::Resources::Refuse(resourcePath);
         return;
     }
-    if (document->is_object() && document->contains("root")) {
-        engine::Resources::Load<engine::Template>(resourcePath);
+    const std::optional<std::type_index> kind = KindOf(*document);
+    if (!kind) {
+        Log::Info(file.string() +
+                  ": not a template, data asset, animation or mesh file; left to other loaders");
         return;
     }
-    const nlohmann::json* type =
-        document->is_object() && document->contains("type") ? &(*document)["type"] : nullptr;
-    const engine::DataAssetType* dataAsset =
-        type && type->is_string()
-            ? engine::TypeRegistry::Instance().FindDataAsset(type->get<std::string>())
-            : nullptr;
-    if (dataAsset) {
-        engine::Resources::Load(dataAsset->type, resourcePath);
-        return;
-    }
-    --files_;
-    Log::Info(
-        file.string() +
-        ": not a template (no \"root\") nor a data asset of a registered type; not checked here");
+    ++files_;
+    engine::Resources::Load(*kind, resourcePath);
+}
+
+std::optional<std::type_index> AssetCheck::KindOf(const nlohmann::json& document) {
+    if (!document.is_object())
+        return std::nullopt;
+    if (document.contains("root"))
+        return std::type_index(typeid(engine::Template));
+    if (document.contains("positions") && document.contains("triangles"))
+        return std::type_index(typeid(engine::Mesh));
+    const auto type = document.find("type");
+    if (type == document.end() || !type->is_string())
+        return std::nullopt;
+    const std::string name = type->get<std::string>();
+    if (name == "AnimationClip")
+        return std::type_index(typeid(engine::AnimationClip));
+    if (name == "AnimatorController")
+        return std::type_index(typeid(engine::AnimatorController));
+    if (const engine::DataAssetType* dataAsset =
+            engine::TypeRegistry::Instance().FindDataAsset(name))
+        return dataAsset->type;
+    return std::nullopt;
 }
 
 namespace {

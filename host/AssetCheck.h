@@ -1,7 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <typeindex>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace KAV::Host {
 
@@ -20,6 +24,8 @@ private:
     void CheckScenes();
     void CheckResources();
     void CheckResourceFile(const std::filesystem::path& file, const std::string& resourcePath);
+    // The asset type a document is read as; none for files of other loaders.
+    static std::optional<std::type_index> KindOf(const nlohmann::json& document);
     bool ScenesCarryTheShell() const;
     void CheckFixedTemplates();
 

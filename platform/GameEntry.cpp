@@ -123,6 +123,12 @@ void GameEntry::GetPlatformInfoSave() {
         return;
     }
     const std::string text = bridge->GetPlatformInfo();
+    if (text.size() > kMaxInfoBytes) {
+        Log::Error("the platform info is " + std::to_string(text.size()) +
+                   " bytes, over its cap of " + std::to_string(kMaxInfoBytes) +
+                   " bytes; the defaults stay");
+        return;
+    }
     const std::optional<nlohmann::json> info = Json::ParseOrNone(text, kMaxInfoBytes);
     if (!info || !info->is_object()) {
         Log::Error("the platform info is not a JSON object; the defaults stay");
@@ -170,8 +176,11 @@ engine::Task GameEntry::GetRequest() {
 
 void GameEntry::ReadSwitchDocument(const std::string& body) {
     const std::optional<nlohmann::json> document = Json::ParseOrNone(body);
-    if (!document)
+    if (!document || !document->is_object()) {
+        Log::Warning("the remote switch document (" + std::to_string(body.size()) + " bytes) is " +
+                     (document ? "not a JSON object" : "not JSON") + "; mNetSwitch stays as it is");
         return;
+    }
     PlatformMessage::mNetSwitch =
         Json::GetBool(*document, SwitchKey(PlatformMessage::mChannel), PlatformMessage::mNetSwitch);
 }

@@ -417,10 +417,10 @@ bool Visible(const SceneObject& o, bool includeInactive) {
 }  // namespace
 
 SceneObject* Engine::Find(std::string_view name, bool includeInactive) const {
-    if (name.find('/') != std::string_view::npos) {
-        SceneObject* o = FindPath(name, true);
-        return o && Visible(*o, includeInactive) ? o : nullptr;
-    }
+    // A path is searched under every root of its first name, not only the
+    // first such root: that one may hold the step inactive or not at all.
+    if (name.find('/') != std::string_view::npos)
+        return FindPath(name, includeInactive);
     for (const auto& o : objects_)
         if (Visible(*o, includeInactive) && o->Name() == name)
             return o.get();
@@ -433,10 +433,11 @@ SceneObject* Engine::FindPath(std::string_view path, bool includeInactive) const
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (const auto& o : objects_) {
-        if (o->IsDestroyed() || o->Parent() || o->Name() != rootName)
+        // A hidden root is left out of searches, and so is everything in it.
+        if (o->IsDestroyed() || o->Parent() || o->Hidden() || o->Name() != rootName)
             continue;
         SceneObject* found = o->Find(rest);
-        if (found && (includeInactive || found->ActiveInHierarchy()))
+        if (found && Visible(*found, includeInactive))
             return found;
     }
     return nullptr;

@@ -73,7 +73,9 @@ public:
     // depth-first in file order for loaded scenes and templates. Hidden
     // objects are left out unless asked for.
     SceneObject* Find(std::string_view name, bool includeInactive = false) const;
-    // Finds by path from a root: "Canvas/Main_UI/PowerPanel".
+    // Finds by path from a root: "Canvas/Main_UI/PowerPanel". Every root of
+    // the first name is tried in discovery order; hidden roots and hidden
+    // objects are left out.
     SceneObject* FindPath(std::string_view path, bool includeInactive = true) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -9,7 +10,17 @@ std::vector<LogSink*>& Log::Sinks() {
     return sinks;
 }
 
+namespace {
+std::atomic<std::uint64_t> gErrors{0};
+}  // namespace
+
+std::uint64_t Log::ErrorCount() {
+    return gErrors.load(std::memory_order_relaxed);
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error)
+        gErrors.fetch_add(1, std::memory_order_relaxed);
     for (LogSink* sink : Sinks())
         sink->Write(level, text);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,9 @@ public:
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
 
+    // Error lines written so far by the process: lets a caller tell
+    // whether a step it called has already reported its fault.
+    static std::uint64_t ErrorCount();
     static void AddSink(LogSink* sink);
     static void RemoveSink(LogSink* sink);
 

@@ -80,14 +80,23 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
         Log::Error("resource \"" + std::string(path) + "\": not a resource path");
         return nullptr;
     }
+    // A resource its loader refused stays refused until the cache is
+    // cleared: a scene that refers to it a hundred times reads it once and
+    // reports it once.
+    if (s.refused.count(key) > 0 || s.refusedPaths.count(path) > 0)
+        return nullptr;
     const std::string file = FileFor(type, path);
     if (file.empty()) {
         Log::Warning("resource \"" + std::string(path) + "\" not found under " + s.roots.front());
         return nullptr;
     }
+    const std::uint64_t errorsBefore = Log::ErrorCount();
     std::shared_ptr<Asset> asset = reg->second.loader(file, path);
     if (!asset) {
-        Log::Error("resource \"" + std::string(path) + "\" could not be read from " + file);
+        s.refused.insert(key);
+        // The loader has said why, naming the file: once is enough.
+        if (Log::ErrorCount() == errorsBefore)
+            Log::Error("resource \"" + std::string(path) + "\" could not be read from " + file);
         return nullptr;
     }
     asset->SetResourcePath(std::string(path));
@@ -102,7 +111,18 @@ void Resources::Add(std::type_index type, std::string_view path, std::shared_ptr
     Get().cache[std::make_pair(type, std::string(path))] = std::move(asset);
 }
 
+void Resources::Refuse(std::string_view path) {
+    Get().refusedPaths.emplace(path);
+}
+
+void Resources::ForgetRefusals() {
+    Get().refused.clear();
+    Get().refusedPaths.clear();
+}
+
 void Resources::UnloadUnused() {
+    // A file refused at one load may have been mended before the next.
+    ForgetRefusals();
     auto& cache = Get().cache;
     for (auto it = cache.begin(); it != cache.end();)
         it = it->second.use_count() == 1 ? cache.erase(it) : std::next(it);
@@ -110,6 +130,7 @@ void Resources::UnloadUnused() {
 
 void Resources::Clear(bool loaders) {
     Get().cache.clear();
+    ForgetRefusals();
     if (loaders)
         Get().loaders.clear();
 }

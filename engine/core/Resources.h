@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -23,7 +24,8 @@ private:
 
 // Resources by path ("UI/Main_UI", "Audio/Get", "广告参数SO"), loaded on first
 // use from <root>/<path>.<extension> and kept. A missing or broken resource is
-// none (with a log line), never a crash.
+// none (with a log line), never a crash; a broken one is remembered as
+// refused, so it is read and reported once, not at every reference.
 //
 // Each asset type registers how it is read: the file extensions it looks for
 // and a loader from a file path. Modules register their types at start-up
@@ -63,9 +65,17 @@ public:
     }
     static void Add(std::type_index type, std::string_view path, std::shared_ptr<Asset> asset);
 
-    // Drops kept resources that nothing else refers to.
+    // Marks `path` refused for every type, as a checker does with a file it
+    // found unreadable and has already reported.
+    static void Refuse(std::string_view path);
+    // Forgets which resources were refused, so each is tried once more: a
+    // scene load starts with it.
+    static void ForgetRefusals();
+    // Drops kept resources that nothing else refers to, and forgets which
+    // ones were refused (their files may have been mended).
     static void UnloadUnused();
-    // Drops every kept resource (and, with `loaders`, every registration).
+    // Drops every kept resource and every refusal (and, with `loaders`,
+    // every registration).
     static void Clear(bool loaders = false);
 
     // True when `path` names something inside the resources folder: relative,
@@ -84,6 +94,9 @@ private:
         std::vector<std::string> roots{"assets/Resources"};
         std::map<std::type_index, Registration> loaders;
         std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+        // What a loader refused since the cache was last cleared.
+        std::set<std::pair<std::type_index, std::string>> refused;
+        std::set<std::string, std::less<>> refusedPaths;  // for every type
     };
     static State& Get();
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace engine {
 
@@ -81,6 +82,9 @@ void SceneManager::Advance() {
 }
 
 SceneBuilder SceneManager::Prepare(const SceneEntry& entry) {
+    // Within one load a broken resource is read and reported once; the next
+    // load tries it again (the file may have been mended in between).
+    Resources::ForgetRefusals();
     if (entry.builder)
         return entry.builder;
     if (entry.file.empty())

@@ -103,6 +103,33 @@ TEST_F(ResourcesTest, MissingBrokenAndEscapingResourcesAreNoneWithALogLine) {
     EXPECT_TRUE(log.Contains("no loader"));
 }
 
+TEST_F(ResourcesTest, ARefusedResourceIsReadAndReportedOnceUntilRefusalsAreForgotten) {
+    Write("authored/UI/Broken.txt", "broken");
+    for (int i = 0; i < 114; ++i)
+        EXPECT_EQ(Resources::Load<TextAsset>("UI/Broken"), nullptr);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    // The next scene load gives it another chance: the file may be mended.
+    Write("authored/UI/Broken.txt", "mended");
+    Resources::ForgetRefusals();
+    const auto mended = Resources::Load<TextAsset>("UI/Broken");
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->text, "mended");
+    EXPECT_EQ(loads, 2);
+}
+
+TEST_F(ResourcesTest, ALoaderThatSaysWhyItRefusedIsNotEchoed) {
+    Write("authored/UI/Loud.txt", "loud");
+    Resources::RegisterLoader<TextAsset>({".txt"}, [](const std::string& file, std::string_view) {
+        engine::Log::Error(file + ": line 1: not a text asset");
+        return std::shared_ptr<Asset>();
+    });
+    EXPECT_EQ(Resources::Load<TextAsset>("UI/Loud"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("not a text asset"), std::string::npos);
+}
+
 TEST_F(ResourcesTest, UnloadingDropsOnlyResourcesNothingElseHolds) {
     Write("authored/UI/Held.txt", "held");
     Write("authored/UI/Dropped.txt", "dropped");

@@ -14,6 +14,14 @@ namespace KAV::Host {
 struct RunResult {
     int exitCode = -1;
     std::string output;  // stdout and stderr together
+
+    static int Count(const std::string& in, const std::string& text) {
+        int count = 0;
+        for (std::size_t at = in.find(text); at != std::string::npos;
+             at = in.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
 };
 
 // Runs the real kav-game binary with `arguments`.

@@ -50,6 +50,37 @@ TEST_F(CheckAssetsTest, WithoutAFolderTheCheckTakesTheAssetsFolder) {
         << run.output;
 }
 
+TEST_F(CheckAssetsTest, EachFileIsCheckedOnceAndEachFaultReportedOnce) {
+    // A truncated clip that two controllers and many template objects use.
+    Write("Resources/Anim/Hop.json", R"({"type": "AnimationClip", "position": [{"time": 0, "va)");
+    Write("Resources/Anim/Good.json", R"({"type": "AnimationClip", "loop": true})");
+    for (const char* name : {"First", "Second"})
+        Write(std::string("Resources/Anim/") + name + ".json",
+              R"({"type": "AnimatorController", "states": [{"name": "Hop", "clip": "Anim/Hop"}]})");
+    std::string children;
+    for (int i = 0; i < 40; ++i)
+        children +=
+            std::string(i ? ", " : "") + R"({"name": "P)" + std::to_string(i) +
+            R"(", "components": [{"type": "Animator", "fields": {"controller": "Anim/First"}}]})";
+    Write("Resources/UI/Panel.json",
+          R"({"root": {"name": "Panel", "children": [)" + children + "]}}");
+    const RunResult run = RunGame("--check-assets " + Quoted());
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_EQ(RunResult::Count(run.output, "Anim/Hop.json: (document): not JSON"), 1) << run.output;
+    EXPECT_EQ(RunResult::Count(run.output, "could not be read from"), 0) << run.output;
+    EXPECT_EQ(RunResult::Count(run.output, "not checked here"), 0) << run.output;
+    // The manifest, the scene, the template and four animation files.
+    EXPECT_NE(run.output.find("check-assets: 7 files in"), std::string::npos) << run.output;
+}
+
+TEST_F(CheckAssetsTest, OneFileIsOneFile) {
+    Write("scenes.json", R"({"scenes": []})");
+    std::filesystem::remove_all(std::filesystem::path(dir_) / "Resources");
+    std::filesystem::remove_all(std::filesystem::path(dir_) / "Scenes");
+    const RunResult run = RunGame("--check-assets " + Quoted());
+    EXPECT_NE(run.output.find("check-assets: 1 file in"), std::string::npos) << run.output;
+}
+
 TEST(ShippedAssetsTest, TheGamesOwnAssetsPassTheCheck) {
     const RunResult run = RunGame(std::string("--check-assets '") + KAV_TEST_ASSETS_DIR + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -113,6 +113,11 @@ TEST_F(ChannelAnswerTest, OnlyTheLatestRequestsCallbackIsCalled) {
 }
 
 TEST_F(ChannelAnswerTest, AnAnswerBeforeAnyRequestCallsNothing) {
+    // Every other stored callback records, so an answer that reached any of
+    // them would show; the video callback stays empty, as no video was
+    // asked for.
+    RecordAllCallbacks();
+    huawei->ADVideoCallback = nullptr;
     Answered(305, 1);
     EXPECT_THAT(journal, IsEmpty());
     EXPECT_TRUE(Lines(engine::LogLevel::Error).empty());

@@ -96,6 +96,12 @@ TEST_F(GameEntryTest, PlatformInfoThatCannotBeUsedKeepsTheDefaultsWithAnErrorLin
          "the platform info is not a JSON object; the defaults stay"},
         {"an array", R"(["dev_server", 3])", "", 0, "",
          "the platform info is not a JSON object; the defaults stay"},
+        // Good JSON, but longer than the cap: the reason is the length.
+        {"over the cap",
+         R"({"mServertype": "dev_server", "mChannel": 3, "mCompany": ")" + std::string(16384, 'c') +
+             R"(", "mQQ": "q"})",
+         "", 0, "",
+         "the platform info is 16456 bytes, over its cap of 16384 bytes; the defaults stay"},
         {"no keys", "{}", "", 0, "",
          "the platform info lacks \"mServertype\", \"mChannel\", \"mCompany\", \"mQQ\" (or has "
          "another type); "

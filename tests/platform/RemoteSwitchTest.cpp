@@ -190,6 +190,33 @@ TEST_F(RemoteSwitchTest, ADocumentWithoutTheChannelsBooleanLeavesTheSwitchAsItWa
     }
 }
 
+TEST_F(RemoteSwitchTest, ADocumentThatIsNotAJsonObjectIsReadWithOneWarningLine) {
+    struct Case {
+        std::string what;
+        std::string body;
+        std::string warning;
+    };
+    const std::vector<Case> table = {
+        {"words", "hw=true",
+         "the remote switch document (7 bytes) is not JSON; mNetSwitch stays as it is"},
+        {"an empty body", "",
+         "the remote switch document (0 bytes) is not JSON; mNetSwitch stays as it is"},
+        {"an array", "[true]",
+         "the remote switch document (6 bytes) is not a JSON object; mNetSwitch stays as it is"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        SwitchServer server(200, c.body);
+        ASSERT_TRUE(server.Start());
+        PlatformMessage::url = server.Url("/switch");
+        te.Log().Clear();
+        RunEntry(3);
+        EXPECT_EQ(te.Log().Count(c.warning), 1)
+            << ::testing::PrintToString(Lines(engine::LogLevel::Warning));
+        RemoveEntry();
+    }
+}
+
 TEST_F(RemoteSwitchTest, AFailureToConnectIsReportedAndLeavesTheSwitchAsItWas) {
     PlatformMessage::url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/switch";
     RunEntry(3);
