@@ -4,7 +4,13 @@
 # kav-dev-services beside the game (the outside services on 127.0.0.1),
 # points the service addresses at it and stops it when the game ends.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# Relative arguments (--script mine.txt, --log-file run.log, --data-dir ...)
+# name files where the caller stands: the game runs there, and only the
+# set-up and the build happen in the repository.
+caller="$PWD"
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$repo"
+game="$repo/build/release/host/kav-game"
 
 with_services=0
 game_args=()
@@ -20,12 +26,13 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 if [[ $with_services == 0 ]]; then
   cmake --build --preset release --parallel "$(nproc)" --target kav-game
-  exec build/release/host/kav-game "${game_args[@]}"
+  cd "$caller"
+  exec "$game" "${game_args[@]}"
 fi
 
 cmake --build --preset release --parallel "$(nproc)" --target kav-game kav-dev-services
 services_log="$(mktemp -t kav-dev-services.XXXXXX)"
-build/release/tools/kav-dev-services --port 0 >"$services_log" 2>&1 &
+"$repo/build/release/tools/kav-dev-services" --port 0 >"$services_log" 2>&1 &
 services_pid=$!
 trap 'kill "$services_pid" 2>/dev/null || true; wait "$services_pid" 2>/dev/null || true' EXIT
 address=""
@@ -44,4 +51,5 @@ export KAV_SWITCH_URL="$address/switch"
 export KAV_IP_LOCATION_URL="$address"
 export KAV_SWITCH_SERVICE_URL="$address"
 export KAV_REPORT_URL="$address"
-build/release/host/kav-game "${game_args[@]}"
+cd "$caller"
+"$game" "${game_args[@]}"

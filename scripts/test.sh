@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# A test that needs a package (a font, SDL's stand-in drivers) fails here
+# when the package is missing instead of skipping: a green run is a run of
+# every test (tests/support/MissingDependency.h).
+export KAV_TEST_REQUIRE_DEPENDENCIES=1
+
 jobs=$(nproc)
 for preset in dev asan; do
   echo "== ${preset}: configure"
@@ -14,7 +19,12 @@ for preset in dev asan; do
   echo "== ${preset}: build"
   cmake --build --preset "${preset}" --parallel "${jobs}"
   echo "== ${preset}: test"
-  ctest --preset "${preset}" --parallel "${jobs}"
+  ctest --preset "${preset}" --parallel "${jobs}" | tee "build/${preset}/ctest.log"
+  # What is skipped is skipped by design, each with its reason.
+  if grep -q "(Skipped)" "build/${preset}/ctest.log"; then
+    echo "== ${preset}: skipped by design:"
+    grep "(Skipped)" "build/${preset}/ctest.log"
+  fi
 done
 # The platform messages are outside input: a bounded libFuzzer run feeds
 # them arbitrary texts.

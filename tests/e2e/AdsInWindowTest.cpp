@@ -3,9 +3,11 @@
 // end, with kav-dev-services answering the outside services on 127.0.0.1.
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/MissingDependency.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -160,7 +162,8 @@ TEST(AdsInWindow, ABannerANativeAndAVideoWatchedToItsEnd) {
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     services.Stop();
     if (run.OutHas("skipped: no window"))
-        GTEST_SKIP() << "no window could be opened, even on SDL's dummy display:\n" << run.Both();
+        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
+                                 << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     // Offline at the first frame: the place is not known yet, so the loops'
     // first banner and native are blocked; the buttons ask once it is.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MissingDependency.h"
+
 #include <fstream>
 #include <optional>
 #include <string>
@@ -95,7 +97,8 @@ TEST(MainScene, TheNightModeButtonShowsTheNightStage) {
         folder.Run({"--scene", "1", "--script", ScriptPath("menu_night_stage_screenshot.txt")},
                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     if (run.OutHas("skipped: no window"))
-        GTEST_SKIP() << "no window could be opened, even on SDL's dummy display:\n" << run.Both();
+        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
+                                 << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     // A point of the frame's top band that nothing else covers.
     const Rgba onScreen = Picture((folder.WorkDir() / "stage.png").string()).AtScreen(960, 15);

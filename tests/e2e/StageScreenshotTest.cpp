@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MissingDependency.h"
+
 #include <string>
 
 #include "GameRun.h"
@@ -17,7 +19,8 @@ TEST(StageScreenshot, ShowsTheStageFrameWithBothCurtainsAsAuthored) {
     const GameRun run = folder.Run({"--scene", "3", "--script", ScriptPath("stage_screenshot.txt")},
                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     if (run.OutHas("skipped: no window"))
-        GTEST_SKIP() << "no window could be opened, even on SDL's dummy display:\n" << run.Both();
+        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
+                                 << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     const Picture shot((folder.WorkDir() / "stage.png").string());
     ASSERT_TRUE(shot.Ok()) << run.Both();

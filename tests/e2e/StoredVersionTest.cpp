@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MissingDependency.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -68,7 +70,8 @@ TEST(StoredVersion, TheNextRunOfTheStagePlaysTheNightVersionChosenBefore) {
     GameRun run;
     const std::optional<Rgba> band = FrameBandOnScreen(folder, run);
     if (!band)
-        GTEST_SKIP() << "no window could be opened, even on SDL's dummy display:\n" << run.Both();
+        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
+                                 << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_TRUE(Near(*band, FrameBandOf("Night")))
         << "on screen " << *band << ", the night frame " << FrameBandOf("Night")
@@ -82,7 +85,8 @@ TEST(StoredVersion, AFreshStorePlaysTheDayVersion) {
     GameRun run;
     const std::optional<Rgba> band = FrameBandOnScreen(folder, run);
     if (!band)
-        GTEST_SKIP() << "no window could be opened, even on SDL's dummy display:\n" << run.Both();
+        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
+                                 << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_TRUE(Near(*band, FrameBandOf("Day")))
         << "on screen " << *band << ", the day frame " << FrameBandOf("Day") << ", the night frame "

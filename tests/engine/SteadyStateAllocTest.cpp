@@ -1,7 +1,7 @@
 // Guards the promise that a frame in steady state allocates nothing,
 // counting the allocations of the test's own thread with the shared counter
-// (kav_alloc_counter). Under AddressSanitizer the sanitizer owns the
-// allocator, so these tests are left out there.
+// (kav_alloc_counter). Under AddressSanitizer the counter counts through
+// the sanitizer's allocation hook, so the tests hold there too.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 #include "engine/core/Task.h"
 #include "engine/testing/TestEngine.h"
 #include "tests/support/AllocationCounter.h"
-
-#define KAV_COUNT_ALLOCATIONS KAV_ALLOC_COUNTER_REPLACES_NEW
 
 namespace {
 
@@ -65,9 +63,6 @@ Task WaitsForever(std::shared_ptr<Never> op) {
 }
 
 TEST(SteadyState, AHundredFramesOfUpdatingComponentsAndWaitingTasksAllocateNothing) {
-#if !KAV_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting is left out under AddressSanitizer";
-#endif
     engine::TestEngine engine;
     int ticks[4] = {};
     for (int i = 0; i < 50; ++i) {
@@ -100,9 +95,6 @@ TEST(SteadyState, AHundredFramesOfUpdatingComponentsAndWaitingTasksAllocateNothi
 }
 
 TEST(SteadyState, TheCounterSeesAnAllocation) {
-#if !KAV_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting is left out under AddressSanitizer";
-#endif
     // Without this the test above would pass with a counter that never counts.
     std::uint64_t allocations = 0;
     {

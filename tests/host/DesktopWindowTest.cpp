@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MissingDependency.h"
+
 #include "SdlTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -21,7 +23,7 @@ protected:
         options.hidden = true;
         window = DesktopWindow::Open(t.GetEngine(), options);
         if (window == nullptr)
-            GTEST_SKIP() << "this SDL has no dummy display";
+            KAV_MISSING_DEPENDENCY() << "this SDL has no dummy display";
     }
     void TearDown() override { window.reset(); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MissingDependency.h"
+
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -194,7 +196,7 @@ TEST(SdlAudioDeviceCardTest, TheDummySoundCardsCallbackMixesWhileTheGameThreadSe
     ScopedLog log;
     auto device = SdlAudioDevice::Open();
     if (device == nullptr)
-        GTEST_SKIP() << "this SDL has no dummy sound driver";
+        KAV_MISSING_DEPENDENCY() << "this SDL has no dummy sound driver";
     EXPECT_TRUE(device->HasCard());
     EXPECT_TRUE(device->CardFormat() == AUDIO_F32SYS || device->CardFormat() == AUDIO_S16SYS);
     EXPECT_EQ(device->CardBufferFrames(), 256);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MissingDependency.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -299,7 +301,7 @@ TEST_F(SdlRendererTest, BrokenDrawsAreLeftOutAndTheRestIsDrawn) {
 
 TEST_F(SdlRendererTest, TextIsDrawnInItsColourInsideItsRectangle) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     // The upper-left quarter of the screen, with a big label in it.
     const std::vector<engine::UIDrawItem> ui{
         UIText("HHH", {0, 540}, {960, 1080}, 200, engine::TextAlignment::UpperLeft, {1, 0, 0, 1})};
@@ -314,7 +316,7 @@ TEST_F(SdlRendererTest, TextIsDrawnInItsColourInsideItsRectangle) {
 
 TEST_F(SdlRendererTest, CentredTextSitsInTheMiddleOfItsRectangle) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     const std::vector<engine::UIDrawItem> ui{UIText(
         "HHH", {0, 0}, {1920, 1080}, 200, engine::TextAlignment::MiddleCenter, {1, 0, 0, 1})};
     renderer.Draw({}, kBackground, ui);
@@ -326,7 +328,7 @@ TEST_F(SdlRendererTest, CentredTextSitsInTheMiddleOfItsRectangle) {
 
 TEST_F(SdlRendererTest, LowerRightTextSitsInTheCornerOfItsRectangle) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     const std::vector<engine::UIDrawItem> ui{
         UIText("HHH", {0, 0}, {1920, 1080}, 200, engine::TextAlignment::LowerRight, {1, 0, 0, 1})};
     renderer.Draw({}, kBackground, ui);
@@ -339,7 +341,7 @@ TEST_F(SdlRendererTest, LowerRightTextSitsInTheCornerOfItsRectangle) {
 
 TEST_F(SdlRendererTest, ChineseTextIsDrawn) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     const std::vector<engine::UIDrawItem> ui{UIText(
         "音乐舞台", {0, 0}, {1920, 1080}, 200, engine::TextAlignment::MiddleCenter, {1, 0, 0, 1})};
     renderer.Draw({}, kBackground, ui);
@@ -351,7 +353,7 @@ TEST_F(SdlRendererTest, ChineseTextIsDrawn) {
 
 TEST_F(SdlRendererTest, AFadingLabelKeepsItsOneTexture) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     for (float alpha : {1.0f, 0.75f, 0.5f, 0.25f}) {
         const std::vector<engine::UIDrawItem> ui{UIText(
             "Score", {0, 0}, {1920, 1080}, 60, engine::TextAlignment::UpperLeft, {1, 1, 1, alpha})};
@@ -362,7 +364,7 @@ TEST_F(SdlRendererTest, AFadingLabelKeepsItsOneTexture) {
 
 TEST_F(SdlRendererTest, TextScalesWithTheCanvas) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     engine::UIDrawItem item =
         UIText("H", {0, 0}, {1920, 1080}, 100, engine::TextAlignment::UpperLeft, {1, 0, 0, 1});
     std::vector<engine::UIDrawItem> ui{item};
@@ -394,7 +396,7 @@ TEST(SdlRendererFontTest, WithoutItsFontTextIsLeftOutWithOneWarning) {
 
 TEST(TextCacheTest, TheCacheKeepsToItsBoundDroppingTheLeastRecentlyUsed) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     SurfaceTarget target(64, 64);
     ASSERT_TRUE(target.Ok());
     TextCache::Options options;
@@ -417,7 +419,7 @@ TEST(TextCacheTest, TheCacheKeepsToItsBoundDroppingTheLeastRecentlyUsed) {
 
 TEST(TextCacheTest, TextsDifferingInSizeWrapOrAlignmentAreRenderedApart) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     SurfaceTarget target(64, 64);
     ASSERT_TRUE(target.Ok());
     TextCache cache(target.Renderer(), TextCache::Options{});
@@ -438,7 +440,7 @@ TEST(TextCacheTest, TextsDifferingInSizeWrapOrAlignmentAreRenderedApart) {
 
 TEST(TextCacheTest, EmptyAndOverlongTextsAreNotDrawn) {
     if (!HaveFont())
-        GTEST_SKIP() << "no font at " << TextCache::kDefaultFontPath;
+        KAV_MISSING_DEPENDENCY() << "no font at " << TextCache::kDefaultFontPath;
     SurfaceTarget target(64, 64);
     ASSERT_TRUE(target.Ok());
     ScopedLog log;
