@@ -121,7 +121,7 @@ public:
             for (double waited = 0.0; waited < seconds; waited += 0.02) {
                 if (OutSoFar().find(text) != std::string::npos)
                     return true;
-                if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) != 0)
+                if (pid_ <= 0 || Ended())
                     return OutSoFar().find(text) != std::string::npos;
                 usleep(20000);
             }
@@ -156,6 +156,14 @@ public:
         }
 
     private:
+        // Whether the game has ended, leaving it for Wait() to collect.
+        bool Ended() const {
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) !=
+                       0 ||
+                   info.si_pid != 0;
+        }
+
         pid_t pid_;
         std::string outFile_;
         std::string errFile_;
