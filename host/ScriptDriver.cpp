@@ -185,7 +185,8 @@ bool ScriptDriver::ParsePosition(const std::string& text, glm::vec3& out) const 
         !ParseDouble(text.substr(second + 1), z))
         return false;
     out = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-    return true;
+    // A number too large for a float would turn into infinity.
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
 
 std::string ScriptDriver::PointRule() {

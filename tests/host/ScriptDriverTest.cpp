@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"PointFarOffScreen", "press 1e39,5\n", "1: bad point \"1e39,5\""},
         Failure{"QuitWithWords", "quit now please\n", "1: \"quit\" takes 0 argument(s), got 2"},
         Failure{"DumpWithWords", "prefs dump all\n", "1: \"prefs\" takes 1 argument(s), got 2"},
+        Failure{"PositionBeyondAFloat", "expect-position GameEntry 1e39,0,0 1\n",
+                "1: expected \"expect-position PATH X,Y,Z TOLERANCE\""},
+        Failure{"NanTolerance", "expect-position GameEntry 0,0,0 nan\n",
+                "1: expected \"expect-position PATH X,Y,Z TOLERANCE\""},
         Failure{"ScreenshotWithTwoFiles", "screenshot a.png b.png\n",
                 "1: \"screenshot\" takes 1 argument(s), got 2"}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
