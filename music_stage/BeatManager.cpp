@@ -42,6 +42,10 @@ void BeatManager::OnStart() {
 }
 
 void BeatManager::OnUpdate() {
+    if (danceDue_ && engine::AudioSystem::OutputTime() >= danceAt_) {
+        danceDue_ = false;
+        DanceEveryone();
+    }
     // One beat per frame at most: beats missed in a long frame follow one by one.
     if (OutputTime(GetEngine()) < nextBeatTime)
         return;
@@ -89,9 +93,34 @@ void BeatManager::RestartEverything() {
                 voice->Play();
                 AlignToBeat(*voice);
             }
-            if (Character* performer = object->GetComponent<Character>())
-                performer->PlayRandomAnimation();
         }
+    }
+    DanceOnCue();
+}
+
+void BeatManager::DanceOnCue() {
+    const engine::AudioSystem* audio = engine::AudioSystem::Current();
+    const double delay = audio ? audio->CueDelay() : 0.0;
+    if (!(delay > 0.0)) {
+        DanceEveryone();
+        return;
+    }
+    // A beat still waiting for its dances (a cue delay longer than a beat)
+    // dances now rather than never.
+    if (danceDue_)
+        DanceEveryone();
+    danceDue_ = true;
+    danceAt_ = engine::AudioSystem::OutputTime() + delay;
+}
+
+void BeatManager::DanceEveryone() {
+    for (const auto& object : GetEngine().Objects()) {
+        if (object->IsDestroyed() || object->Hidden() || !object->ActiveInHierarchy())
+            continue;
+        if (!object->GetComponent<engine::AudioSource>())
+            continue;
+        if (Character* performer = object->GetComponent<Character>())
+            performer->PlayRandomAnimation();
     }
 }
 

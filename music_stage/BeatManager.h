@@ -37,6 +37,13 @@ private:
     float WaitUntilBeat(double beatTime) const;
     void StartBeat(float delay);
     void RestartEverything();
+    // The dances of a beat meet its sound as the player hears it: after the
+    // audio system's cue delay (none without one).
+    void DanceOnCue();
+    void DanceEveryone();
+
+    bool danceDue_ = false;
+    double danceAt_ = 0.0;  // audio clock
 };
 
 }  // namespace KAV

@@ -158,6 +158,7 @@ engine::Task Character::SwapController(AudioRecordManager::EventRef placement) {
 
 void Character::OnUpdate() {
     ShowTipMenu();
+    ShowControlStates();
     const bool idleDanceDue = Now() - lastPlayTime >= duration && !isSelecting && animator &&
                               animator->controller && id == kEmptyId;
     if (idleDanceDue) {
@@ -171,6 +172,30 @@ void Character::ShowTipMenu() {
     const bool holdsObject = id != kEmptyId;
     if (tipMenu && tipMenu->ActiveSelf() != holdsObject)
         tipMenu->SetActive(holdsObject);
+}
+
+void Character::ShowControlStates() {
+    if (muteButton)
+        muteButton->SetShownOn(audioSource && !audioSource->Enabled());
+    if (soloButton)
+        soloButton->SetShownOn(IsSoloed());
+}
+
+bool Character::IsSoloed() const {
+    if (id == kEmptyId || !audioSource || !audioSource->Enabled())
+        return false;
+    const MusicGameManager* conductor = MusicGameManager::Instance();
+    if (!conductor)
+        return false;
+    bool othersThere = false;
+    for (const engine::Ref<Character>& other : conductor->characters) {
+        if (!other || other.Get() == this || other->id == kEmptyId || other->id == id)
+            continue;
+        if (other->audioSource && other->audioSource->Enabled())
+            return false;
+        othersThere = true;
+    }
+    return othersThere;
 }
 
 void Character::IdleRule() {
@@ -454,6 +479,8 @@ KAV_REGISTER(KAV::Character, "Character",
                  .Field("duration", &KAV::Character::duration)
                  .Field("sensitivity", &KAV::Character::sensitivity)
                  .Field("threshold", &KAV::Character::threshold)
+                 .Field("muteButton", &KAV::Character::muteButton)
+                 .Field("soloButton", &KAV::Character::soloButton)
                  .Operation("UpdateCharacter", &KAV::Character::UpdateCharacter)
                  .Operation("PlayAudio", &KAV::Character::PlayAudioResource)
                  .Operation("StopAudio", &KAV::Character::StopAudio)

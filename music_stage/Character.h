@@ -14,6 +14,7 @@
 #include "engine/core/Task.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteDisplay.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/PointerDownHandler.h"
 #include "music_stage/AudioRecordManager.h"
 #include "music_stage/MusicObjectData.h"
@@ -50,6 +51,13 @@ public:
     bool isSelecting = false;
     bool isStart = false;
     engine::Ref<engine::SceneObject> tipMenu;
+    // The tip menu's switches, which show whether they are on.
+    engine::Ref<engine::Button> muteButton;
+    engine::Ref<engine::Button> soloButton;
+
+    // This performer sings and every other one that holds another object
+    // is muted: what its solo switch shows.
+    bool IsSoloed() const;
 
     void OnCreate() override;
     void OnStart() override;
@@ -88,6 +96,7 @@ private:
     void StartVoice();
     void RejoinBeat();
     void TakePlaceInTheMix();
+    void ShowControlStates();
     void ShowLook(const std::shared_ptr<engine::Sprite>& sprite);
     AudioRecordManager::EventRef ReportToRecorder(const std::string& musicBoxId,
                                                   AudioRecordManager::EventType eventType);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -63,10 +64,35 @@ void MusicGameManager::SelectVersion() {
 }
 
 void MusicGameManager::OnUpdate() {
-    if (Instance() != this || isMute || !rotateTf || !AnyPerformerSounding())
+    if (Instance() != this)
+        return;
+    ShowControlStates();
+    if (!rotateTf || !RecordTurnsNow())
         return;
     // Game time, so the decoration stands still while the stage is paused.
     rotateTf->RotateLocal(glm::vec3(0.0f, 0.0f, -(rotationSpeed * engine::Time::Delta())));
+}
+
+void MusicGameManager::ShowControlStates() {
+    if (pauseButton)
+        pauseButton->SetShownOn(isPaused);
+    if (muteAllButton)
+        muteAllButton->SetShownOn(isMute);
+}
+
+bool MusicGameManager::RecordTurnsNow() {
+    const bool sounding = !isMute && AnyPerformerSounding();
+    const double clock = engine::AudioSystem::OutputTime();
+    if (sounding != soundingNow_) {
+        soundingNow_ = sounding;
+        soundChangedAt_ = clock;
+    }
+    const engine::AudioSystem* audio = engine::AudioSystem::Current();
+    const double delay = audio ? audio->CueDelay() : 0.0;
+    // The record follows the sound as it is heard, not as it is mixed.
+    if (clock - soundChangedAt_ >= delay)
+        turning_ = soundingNow_;
+    return turning_;
 }
 
 bool MusicGameManager::AnyPerformerSounding() const {
@@ -170,6 +196,8 @@ KAV_REGISTER(KAV::MusicGameManager, "MusicGameManager",
                  .Field("waitTime", &KAV::MusicGameManager::waitTime)
                  .Field("activeCharacters", &KAV::MusicGameManager::activeCharacters)
                  .Field("rotationSpeed", &KAV::MusicGameManager::rotationSpeed)
+                 .Field("pauseButton", &KAV::MusicGameManager::pauseButton)
+                 .Field("muteAllButton", &KAV::MusicGameManager::muteAllButton)
                  .Operation("DarkMode", &KAV::MusicGameManager::DarkMode)
                  .Operation("TogglePause", &KAV::MusicGameManager::TogglePause)
                  .Operation("PauseGame", &KAV::MusicGameManager::PauseGame)

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "music_stage/MusicObjectDataSO.h"
 
@@ -36,6 +37,9 @@ public:
     std::vector<engine::Ref<DragHandler>> dragHandlers;
     float rotationSpeed = 50.0f;  // degrees per second
     bool isPaused = false;
+    // The stage-wide switches, which show whether they are on.
+    engine::Ref<engine::Button> pauseButton;
+    engine::Ref<engine::Button> muteAllButton;
 
     void OnCreate() override;
     void OnStart() override;
@@ -56,6 +60,14 @@ public:
 
 private:
     bool AnyPerformerSounding() const;
+    // Whether the record turns, as the player hears it: the sound reaches
+    // the ears the audio system's cue delay after it is mixed.
+    bool RecordTurnsNow();
+    void ShowControlStates();
+
+    bool soundingNow_ = false;
+    bool turning_ = false;
+    double soundChangedAt_ = 0.0;
     void SelectVersion();
 };
 

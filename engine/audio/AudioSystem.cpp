@@ -61,7 +61,9 @@ void AudioSystem::VoiceSpectrum(const AudioVoice& voice, int channel, FftWindow 
         SpectrumAnalyzer::Zero(out, count);
         return;
     }
-    voice.RenderRecent(now_, channel, recent_.data(), recent_.size());
+    // What the player hears now left the mixer the cue delay ago.
+    const auto delay = static_cast<std::uint64_t>(cueDelay_ * AudioFormat::kSampleRate);
+    voice.RenderRecent(now_ > delay ? now_ - delay : 0, channel, recent_.data(), recent_.size());
     analyzer_.AnalyzeSamples(recent_.data(), window, out, count);
 }
 

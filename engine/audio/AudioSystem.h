@@ -62,7 +62,8 @@ public:
     // Spectrum of the whole output; see SpectrumAnalyzer for bins and scale.
     void GetOutputSpectrum(float* out, int count = 256, int channel = 0,
                            FftWindow window = FftWindow::Rectangular);
-    // Spectrum of the latest 512 samples of one voice.
+    // Spectrum of the 512 samples of one voice the player hears now: those
+    // mixed up to the cue delay ago.
     void VoiceSpectrum(const AudioVoice& voice, int channel, FftWindow window, float* out,
                        int count);
 

@@ -10,6 +10,7 @@
 #include "StageFixture.h"
 #include "engine/core/Resources.h"
 #include "engine/data/DataLayer.h"
+#include "engine/ui/Button.h"
 
 namespace KAV::stagetest {
 namespace {
@@ -143,6 +144,34 @@ TEST_F(UITriggerTest, AnElementWithoutAnImageOrWithoutAVersionIsPassedOver) {
     EXPECT_EQ(image->sprite, nullptr);
     trigger->UpdateUISprites(version.so.get());
     EXPECT_EQ(image->sprite, version.so->GetUISprite("Background"));
+}
+
+TEST_F(UITriggerTest, SceneryAndTheOnLooksOfButtonsAreReSkinnedToo) {
+    version.so->uiSprites.push_back({"PauseBtnOn", Sprite("playSkin")});
+    version.so->uiSprites.push_back({"Wall", Sprite("nightWall")});
+    engine::SceneObject* pause = t.Create("Pause");
+    pause->AddComponent<engine::Image>();
+    auto* button = pause->AddComponent<engine::Button>();
+    engine::SceneObject* plain = t.Create("Plain");
+    auto* plainImage = plain->AddComponent<engine::Image>();
+    auto* plainButton = plain->AddComponent<engine::Button>();
+    auto* wall = t.Create("Wall")->AddComponentWith<engine::SpriteDisplay>(
+        [](engine::SpriteDisplay& d) { d.sprite = Sprite("dayWall"); });
+    auto* kept = t.Create("Kept")->AddComponentWith<engine::SpriteDisplay>(
+        [](engine::SpriteDisplay& d) { d.sprite = Sprite("kept"); });
+    UITrigger* trigger = t.Create("UITrigger")->AddComponentWith<UITrigger>([&](UITrigger& u) {
+        u.uiElements = {{pause->GetComponent<engine::Image>(), "PauseBtn"},
+                        {plainImage, "Background"}};
+        u.sceneElements = {{wall, "Wall"}, {kept, "NoSuchSprite"}, {nullptr, "Wall"}};
+    });
+    Open();
+
+    trigger->UpdateUISprites(version.so.get());
+
+    EXPECT_EQ(button->onSprite, version.so->GetUISprite("PauseBtnOn"));
+    EXPECT_EQ(plainButton->onSprite, nullptr) << "no \"BackgroundOn\" in the version";
+    EXPECT_EQ(wall->sprite, version.so->GetUISprite("Wall"));
+    EXPECT_EQ(kept->sprite->name, "kept");
 }
 
 TEST_F(UITriggerTest, ASecondReSkinningComponentRemovesItselfAndInstanceStaysTheFirst) {

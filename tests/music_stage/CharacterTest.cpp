@@ -591,6 +591,44 @@ TEST_F(SoloTest, TheFirstPressMutesTheOthersAndTheSecondLeavesTheFirstOtherAudib
         << "the inner pass un-mutes B, C, D; the outer pass mutes C, D again";
 }
 
+TEST_F(SoloTest, TheTipMenuSwitchesShowMuteAndSolo) {
+    AddConductor();
+    std::vector<engine::Button*> mutes;
+    std::vector<engine::Button*> solos;
+    for (const char* name : {"A", "B", "C"}) {
+        Character* c = AddPerformer(name);
+        mutes.push_back(t.Create(std::string(name) + "Mute", c->Object().Root())
+                            ->AddComponent<engine::Button>());
+        solos.push_back(t.Create(std::string(name) + "Solo", c->Object().Root())
+                            ->AddComponent<engine::Button>());
+        c->muteButton = mutes.back();
+        c->soloButton = solos.back();
+        performers.push_back(c);
+    }
+    Open();
+    for (std::size_t i = 0; i < performers.size(); ++i)
+        performers[i]->UpdateCharacter(i == 2 ? "0" : std::to_string(i + 1));
+    Wait(2.1);
+    const auto shown = [&] {
+        std::string s;
+        for (std::size_t i = 0; i < performers.size(); ++i)
+            s += std::string(mutes[i]->ShownOn() ? "M" : "-") + (solos[i]->ShownOn() ? "S" : "-");
+        return s;
+    };
+    EXPECT_EQ(shown(), "------");
+    performers[1]->Mute();
+    t.Step();
+    EXPECT_EQ(shown(), "-SM---") << "A is the only one singing: soloed; B muted";
+    performers[1]->MuteCancel();
+    performers[0]->Mute();
+    t.Step();
+    EXPECT_EQ(shown(), "M--S--");
+    performers[0]->MuteCancel();
+    performers[0]->MuteOtherToggle();
+    t.Step();
+    EXPECT_EQ(shown(), "-SM---") << "the solo switch of A";
+}
+
 TEST_F(SoloTest, PerformersThatAreEmptyOrShareThePressersIdAreLeftAlone) {
     SetUpStage({"1", "1", "0", "3"});
     performers[0]->MuteOtherToggle();

@@ -233,6 +233,48 @@ TEST_F(ConductorTest, MuteAllReportsBothTheUnMuteAndTheMuteOfAPerformerMutedOnIt
               (std::vector<std::string>{"A/1/Mute", "B/3/UnMute", "B/3/Mute"}));
 }
 
+TEST_F(ConductorTest, ThePauseAndMuteAllSwitchesShowWhetherTheyAreOn) {
+    AddConductor();
+    Character* a = AddPerformer("A");
+    auto* pause = t.Create("Pause")->AddComponent<engine::Button>();
+    auto* muteAll = t.Create("MuteAll")->AddComponent<engine::Button>();
+    conductor->pauseButton = pause;
+    conductor->muteAllButton = muteAll;
+    Open();
+    Sing(a, "1");
+    EXPECT_FALSE(pause->ShownOn());
+    EXPECT_FALSE(muteAll->ShownOn());
+
+    conductor->TogglePause();
+    conductor->MuteAll();
+    t.Step();
+    EXPECT_TRUE(pause->ShownOn()) << "paused: the button shows play";
+    EXPECT_TRUE(muteAll->ShownOn());
+
+    conductor->TogglePause();
+    conductor->MuteAll();
+    t.Step();
+    EXPECT_FALSE(pause->ShownOn());
+    EXPECT_FALSE(muteAll->ShownOn());
+}
+
+TEST_F(ConductorTest, WithACueDelayTheRecordStartsAndStopsAsTheSoundIsHeard) {
+    AddConductor();
+    engine::SceneObject* deco = AddDecoration();
+    conductor->rotateTf = deco;
+    Character* a = AddPerformer("A");
+    Open();
+    audio.SetCueDelay(0.25);
+    a->UpdateCharacter("1");
+    EXPECT_NEAR(TurnedOver(deco, 12), 0.0f, 1e-3f) << "the first 0.2 s are not heard yet";
+    TurnedOver(deco, 6);
+    EXPECT_NEAR(TurnedOver(deco, 30), 25.0f, 1e-3f) << "heard now: it turns at full speed";
+    a->Mute();
+    EXPECT_NEAR(TurnedOver(deco, 12), 10.0f, 1e-3f) << "the music is still heard for 0.25 s";
+    TurnedOver(deco, 6);
+    EXPECT_NEAR(TurnedOver(deco, 30), 0.0f, 1e-3f);
+}
+
 TEST_F(ConductorTest, PauseGameStopsGameTimeButLeavesTheVoicesSounding) {
     AddConductor();
     Character* c = AddPerformer("P");
@@ -559,6 +601,24 @@ TEST_F(BeatTest, AnUnMutedVoiceRejoinsTheBeatGridAtItsCurrentPhase) {
     for (const Character* c : {a, b})
         EXPECT_NEAR(c->audioSource->PlaybackTime(), beat->TimeSinceBeat(), 1.0 / 48000.0)
             << c->characterId;
+}
+
+TEST_F(BeatTest, WithACueDelayTheBeatsDancesWaitForItsSoundToBeHeard) {
+    AddConductor();
+    Character* a = AddPerformer("A");
+    beat = AddBeatClock();
+    Open();
+    audio.SetCueDelay(0.1);
+    Sing(a, "3");
+    const double due = beat->nextBeatTime;
+    ASSERT_TRUE(t.StepUntil([&] { return beat->nextBeatTime > due; }, 3.0));
+    EXPECT_NEAR(a->audioSource->PlaybackTime(), beat->TimeSinceBeat(), 1.0 / 48000.0)
+        << "the voice restarts on the beat itself";
+    const double restartedAt = engine::AudioSystem::OutputTime();
+    const double stateTime = a->animator->StateTime();
+    ASSERT_TRUE(t.StepUntil([&] { return a->animator->StateTime() < stateTime; }, 1.0));
+    EXPECT_NEAR(engine::AudioSystem::OutputTime() - restartedAt, 0.1, 1.0 / 60.0 + 1e-6)
+        << "the dance follows 0.1 s later, when the beat reaches the ears";
 }
 
 TEST_F(BeatTest, AThresholdMinusOneObjectDancesOnceAndThenOnlyOnTheBeat) {

@@ -410,20 +410,43 @@ void DrawIcon(Canvas& c, Rgba colour, Symbol symbol, bool inUse, bool night) {
 // ---- the stage ------------------------------------------------------------------
 
 // The world behind the performers, at half resolution (50 pixels a unit).
-bool WriteBackdrop(const std::filesystem::path& folder) {
+// The wall and the boards behind the row of performers. The night keeps
+// the same lines in the colours of the night stage.
+struct BackdropColours {
+    Rgba wallTop, wallBottom, panel, boards, board, edge, shadow;
+};
+
+// The performers stand 200 px apart on the 1920 px screen, the first at 260:
+// at half size, every 100 px from 130.
+constexpr double kFirstPlace = 130.0;
+constexpr double kPlaceSpacing = 100.0;
+
+bool WriteBackdrop(const std::filesystem::path& file, const BackdropColours& k) {
     Canvas c(960, 540);
-    c.Gradient(Hex(0xf6e7c8), Hex(0xe8c99a));
+    c.Gradient(k.wallTop, k.wallBottom);
     for (int i = 0; i < 12; ++i)
-        c.RoundRect(i * 80 + 6, 40, i * 80 + 74, 262, 10, Rgba{1, 1, 1, 0.08});
-    c.RoundRect(-20, 266, 980, 560, 0, Hex(0xb07a4a));  // the boards, from world height 0 down
+        c.RoundRect(i * 80 + 6, 40, i * 80 + 74, 262, 10, k.panel);
+    c.RoundRect(-20, 266, 980, 560, 0, k.boards);  // the boards, from world height 0 down
     for (int i = 0; i < 13; ++i)
-        c.Line(i * 80.0, 266, i * 80.0 - 90, 540, 2, Rgba{0, 0, 0, 0.12});
-    c.RoundRect(-20, 262, 980, 270, 0, Hex(0x7a4a2a));
+        c.Line(i * 80.0, 266, i * 80.0 - 90, 540, 2, k.board);
+    c.RoundRect(-20, 262, 980, 270, 0, k.edge);
     for (int i = 0; i < 8; ++i)
-        c.Ellipse(112.5 + i * 105.0, 262, 40, 9, Rgba{0, 0, 0, 0.10});
-    return c.Write(folder / "Backdrop.png") &&
-           WriteText(folder / "Backdrop.json",
-                     "{\"image\": \"Backdrop.png\", \"pixelsPerUnit\": 50}\n");
+        c.Ellipse(kFirstPlace + i * kPlaceSpacing, 262, 40, 9, k.shadow);
+    std::filesystem::path sidecar = file;
+    sidecar.replace_extension(".json");
+    return c.Write(file) && WriteText(sidecar, "{\"image\": \"" + file.filename().string() +
+                                                   "\", \"pixelsPerUnit\": 50}\n");
+}
+
+bool WriteBackdrops(const std::filesystem::path& root) {
+    const BackdropColours day{Hex(0xf6e7c8),      Hex(0xe8c99a),       Rgba{1, 1, 1, 0.08},
+                              Hex(0xb07a4a),      Rgba{0, 0, 0, 0.12}, Hex(0x7a4a2a),
+                              Rgba{0, 0, 0, 0.10}};
+    const BackdropColours night{Hex(0x1d1f4a),      Hex(0x2e2f6e),       Rgba{0.6, 0.8, 1, 0.07},
+                                Hex(0x3a3258),      Rgba{0, 0, 0, 0.25}, Hex(0x211b38),
+                                Rgba{0, 0, 0, 0.22}};
+    return WriteBackdrop(root / "Backdrop.png", day) &&
+           WriteBackdrop(root / "Night" / "Backdrop.png", night);
 }
 
 // The interface frame over the stage: curtains, valance and the footer the
@@ -460,13 +483,23 @@ bool WriteFrames(const std::filesystem::path& folder) {
     Canvas dark(960, 540);
     DrawFrame(dark, Hex(0x15152e), Hex(0x7f5cff), Hex(0x0b0b18), Rgba{0.02, 0.02, 0.08, 0.55});
     for (int i = 0; i < 8; ++i)
-        dark.Ellipse(112.5 + i * 105.0, 190, 52, 105, Rgba{1, 0.95, 0.7, 0.12});
+        dark.Ellipse(kFirstPlace + i * kPlaceSpacing, 190, 48, 105, Rgba{1, 0.95, 0.7, 0.12});
     return day.Write(folder / "Day" / "Frame.png") && night.Write(folder / "Night" / "Frame.png") &&
            dark.Write(folder / "DarkFrame.png");
 }
 
 // A round button with a pictogram.
-enum class Glyph { Pause, Speaker, Broom, Record, Stop, Play, Back, Again, Solo, Cross };
+enum class Glyph { Pause, Speaker, Muted, Broom, Record, Stop, Play, Back, Again, Solo, Cross };
+
+void DrawSpeaker(Canvas& c, double cx, double cy, double u, Rgba ink) {
+    c.Polygon({{cx - 4.5 * u, cy - 1.8 * u},
+               {cx - 2 * u, cy - 1.8 * u},
+               {cx + 1.5 * u, cy - 4.5 * u},
+               {cx + 1.5 * u, cy + 4.5 * u},
+               {cx - 2 * u, cy + 1.8 * u},
+               {cx - 4.5 * u, cy + 1.8 * u}},
+              ink);
+}
 
 void DrawGlyph(Canvas& c, Glyph g, double cx, double cy, double s, Rgba ink) {
     const double u = s / 10.0;
@@ -476,14 +509,14 @@ void DrawGlyph(Canvas& c, Glyph g, double cx, double cy, double s, Rgba ink) {
             c.RoundRect(cx + 1 * u, cy - 4 * u, cx + 3.5 * u, cy + 4 * u, 0.6 * u, ink);
             break;
         case Glyph::Speaker:
-            c.Polygon({{cx - 4.5 * u, cy - 1.8 * u},
-                       {cx - 2 * u, cy - 1.8 * u},
-                       {cx + 1.5 * u, cy - 4.5 * u},
-                       {cx + 1.5 * u, cy + 4.5 * u},
-                       {cx - 2 * u, cy + 1.8 * u},
-                       {cx - 4.5 * u, cy + 1.8 * u}},
-                      ink);
+            DrawSpeaker(c, cx, cy, u, ink);
             c.Ring(cx + 1.5 * u, cy, 4 * u, 0.8 * u, ink);
+            break;
+        case Glyph::Muted:
+            // The speaker with its sound struck out.
+            DrawSpeaker(c, cx - 0.8 * u, cy, u, ink);
+            c.Line(cx + 2 * u, cy - 2.5 * u, cx + 5.5 * u, cy + 2.5 * u, 1.1 * u, Hex(0xe53935));
+            c.Line(cx + 5.5 * u, cy - 2.5 * u, cx + 2 * u, cy + 2.5 * u, 1.1 * u, Hex(0xe53935));
             break;
         case Glyph::Broom:
             c.Line(cx + 3.5 * u, cy - 4.5 * u, cx - 0.5 * u, cy + 1 * u, 1.0 * u, ink);
@@ -608,14 +641,23 @@ bool Run(const std::filesystem::path& resources) {
         }
         const Rgba face = night ? Hex(0x3d3f8f) : Hex(0xf2c14e);
         const Rgba ink = night ? Hex(0xd8f4ff) : kInk;
+        // A switch shows what it has done: play while paused, the speaker
+        // struck out while all is muted.
         ok = ok && WriteButton(folder / "UI" / "Pause.png", Glyph::Pause, face, ink) &&
+             WriteButton(folder / "UI" / "PauseOn.png", Glyph::Play, face, ink) &&
              WriteButton(folder / "UI" / "MuteAll.png", Glyph::Speaker, face, ink) &&
+             WriteButton(folder / "UI" / "MuteAllOn.png", Glyph::Muted, face, ink) &&
              WriteButton(folder / "UI" / "ClearAll.png", Glyph::Broom, face, ink) &&
              WritePanel(folder / "UI" / "Panel.png", 320, 120,
                         night ? Hex(0x23244f, 0.92) : Hex(0xfff4dc, 0.92),
+                        night ? Hex(0x64d8ff) : Hex(0xb3263a)) &&
+             // The record panel carries a dark label: it stays light at night
+             // too, in the night's colours.
+             WritePanel(folder / "UI" / "RecordPanel.png", 320, 120,
+                        night ? Hex(0xdff4ff, 0.95) : Hex(0xfff4dc, 0.92),
                         night ? Hex(0x64d8ff) : Hex(0xb3263a));
     }
-    ok = ok && WriteBackdrop(root) && WriteFrames(root) && WriteRecord(root / "Record.png") &&
+    ok = ok && WriteBackdrops(root) && WriteFrames(root) && WriteRecord(root / "Record.png") &&
          WriteLock(root / "Lock.png");
     const Rgba button = Hex(0xfff4dc);
     ok = ok && WriteButton(root / "Buttons" / "Record.png", Glyph::Record, button, kInk) &&
@@ -624,9 +666,12 @@ bool Run(const std::filesystem::path& resources) {
          WriteButton(root / "Buttons" / "Return.png", Glyph::Back, button, kInk) &&
          WriteButton(root / "Buttons" / "Restart.png", Glyph::Again, button, kInk) &&
          WriteButton(root / "Buttons" / "TipMute.png", Glyph::Speaker, button, kInk, 64) &&
+         WriteButton(root / "Buttons" / "TipMuteOn.png", Glyph::Muted, button, kInk, 64) &&
          WriteButton(root / "Buttons" / "TipSolo.png", Glyph::Solo, button, kInk, 64) &&
+         // Soloed: the same figure on a lit face.
+         WriteButton(root / "Buttons" / "TipSoloOn.png", Glyph::Solo, Hex(0xf2c14e), kInk, 64) &&
          WriteButton(root / "Buttons" / "TipClear.png", Glyph::Cross, button, kInk, 64) &&
-         WritePanel(root / "Buttons" / "TipPanel.png", 230, 84, Hex(0x2a2230, 0.85),
+         WritePanel(root / "Buttons" / "TipPanel.png", 190, 72, Hex(0x2a2230, 0.85),
                     Hex(0xf2c14e)) &&
          WritePanel(root / "Buttons" / "RecorderPanel.png", 560, 360, Hex(0x2a2230, 0.92),
                     Hex(0xf2c14e));
