@@ -42,7 +42,7 @@ void BeatManager::OnStart() {
 }
 
 void BeatManager::OnUpdate() {
-    if (danceDue_ && engine::AudioSystem::OutputTime() >= danceAt_) {
+    if (danceDue_ && OutputTime(GetEngine()) >= danceAt_) {
         danceDue_ = false;
         DanceEveryone();
     }
@@ -99,7 +99,7 @@ void BeatManager::RestartEverything() {
 }
 
 void BeatManager::DanceOnCue() {
-    const engine::AudioSystem* audio = engine::AudioSystem::Current();
+    const engine::AudioSystem* audio = GetEngine().Module<engine::AudioSystem>();
     const double delay = audio ? audio->CueDelay() : 0.0;
     if (!(delay > 0.0)) {
         DanceEveryone();
@@ -110,7 +110,7 @@ void BeatManager::DanceOnCue() {
     if (danceDue_)
         DanceEveryone();
     danceDue_ = true;
-    danceAt_ = engine::AudioSystem::OutputTime() + delay;
+    danceAt_ = OutputTime(GetEngine()) + delay;
 }
 
 void BeatManager::DanceEveryone() {

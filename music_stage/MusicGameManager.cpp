@@ -82,12 +82,12 @@ void MusicGameManager::ShowControlStates() {
 
 bool MusicGameManager::RecordTurnsNow() {
     const bool sounding = !isMute && AnyPerformerSounding();
-    const double clock = engine::AudioSystem::OutputTime();
+    const engine::AudioSystem* audio = GetEngine().Module<engine::AudioSystem>();
+    const double clock = audio ? audio->OutputTime() : 0.0;
     if (sounding != soundingNow_) {
         soundingNow_ = sounding;
         soundChangedAt_ = clock;
     }
-    const engine::AudioSystem* audio = engine::AudioSystem::Current();
     const double delay = audio ? audio->CueDelay() : 0.0;
     // The record follows the sound as it is heard, not as it is mixed.
     if (clock - soundChangedAt_ >= delay)

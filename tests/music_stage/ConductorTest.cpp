@@ -614,10 +614,10 @@ TEST_F(BeatTest, WithACueDelayTheBeatsDancesWaitForItsSoundToBeHeard) {
     ASSERT_TRUE(t.StepUntil([&] { return beat->nextBeatTime > due; }, 3.0));
     EXPECT_NEAR(a->audioSource->PlaybackTime(), beat->TimeSinceBeat(), 1.0 / 48000.0)
         << "the voice restarts on the beat itself";
-    const double restartedAt = engine::AudioSystem::OutputTime();
+    const double restartedAt = audio.OutputTime();
     const double stateTime = a->animator->StateTime();
     ASSERT_TRUE(t.StepUntil([&] { return a->animator->StateTime() < stateTime; }, 1.0));
-    EXPECT_NEAR(engine::AudioSystem::OutputTime() - restartedAt, 0.1, 1.0 / 60.0 + 1e-6)
+    EXPECT_NEAR(audio.OutputTime() - restartedAt, 0.1, 1.0 / 60.0 + 1e-6)
         << "the dance follows 0.1 s later, when the beat reaches the ears";
 }
 
