@@ -46,7 +46,7 @@ public:
 // run into callbacks that replace themselves.
 class World {
 public:
-    World() : engine_(Options()), delivery_(engine_) {
+    World() : engine_(Options()), delivery_(engine_.AddModule<engine::MessageDelivery>()) {
         KAV::HostActivity::Publish(&activity_);
         engine_.BeginConstruction();
         engine::SceneObject* entry = engine_.CreateObject("GameEntry");
@@ -114,7 +114,7 @@ private:
 
     SilentActivity activity_;
     engine::Engine engine_;
-    engine::MessageDelivery delivery_;
+    engine::MessageDelivery& delivery_;
     KAV::HUAWEISDKComponent* huawei_ = nullptr;
     KAV::CommonSDKHelper* helper_ = nullptr;
     unsigned sum_ = 0;

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/data/DataLayer.h"
+#include "engine/net/HttpClient.h"
 #include "engine/data/SceneManifestFile.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/SceneManager.h"
@@ -30,6 +31,28 @@
 #include "platform/PlatformMessage.h"
 
 namespace KAV::Host {
+
+namespace {
+
+// A run without a window goes on simulated time, far faster than a network
+// answers: a request started in the first scene would be given up before
+// its answer came. While one is in flight the frame therefore waits for
+// network activity, up to its own length in real time; with none in flight
+// the run goes as fast as it can.
+void LetTheNetworkAnswer(engine::Engine& engine, std::chrono::steady_clock::time_point frameStart,
+                         double frameTime) {
+    engine::HttpClient* http = engine.Module<engine::HttpClient>();
+    if (http == nullptr || http->InFlightCount() == 0)
+        return;
+    const auto end = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(frameTime));
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() > 0)
+        http->WaitForActivity(left);
+}
+
+}  // namespace
 
 using engine::Log;
 
@@ -264,10 +287,13 @@ int GameHost::Run() {
             delta = std::min(kMaxFrameTime, std::chrono::duration<double>(now - last).count());
             last = now;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         engine_->Frame(delta);
         simulated += delta;
-        if (!window_)
+        if (!window_) {
+            LetTheNetworkAnswer(*engine_, frameStart, frameTime);
             continue;
+        }
         PresentWindow();
         pacer.Note(std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count());
         if (pacer.JustFoundOut())

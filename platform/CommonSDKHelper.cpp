@@ -8,13 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registration.h"
 #include "engine/net/Json.h"
+#include "platform/ChannelComponent.h"
 #include "platform/GameEntry.h"
-#include "platform/HONORSDKComponent.h"
-#include "platform/HUAWEISDKComponent.h"
-#include "platform/OPPOSDKComponent.h"
-#include "platform/OhayooSDKComponent.h"
-#include "platform/VIVOSDKComponent.h"
-#include "platform/XiaoMiSDKComponent.h"
+#include "platform/PlatformMessage.h"
 
 namespace KAV {
 
@@ -73,25 +69,14 @@ void CommonSDKHelper::OnUpdate() {
 }
 
 void CommonSDKHelper::Dispatch(const nlohmann::json& msg) {
+    // The hundreds of a message id are its channel's number; an id of no
+    // channel (below 100, or past the last channel) is dropped without a line.
     const int id = Json::GetInt(msg, "iMsgId", 0);
-    if (id >= 300 && id <= 399)
-        Route(GameEntry::HUAWEISDK(), id, msg);
-    else if (id >= 600 && id <= 699)
-        Route(GameEntry::HONORSDK(), id, msg);
-    else if (id >= 200 && id <= 299)
-        Route(GameEntry::VIVOSDK(), id, msg);
-    else if (id >= 100 && id <= 199)
-        Route(GameEntry::OPPOSDK(), id, msg);
-    else if (id >= 400 && id <= 499)
-        Route(GameEntry::OhayooSDK(), id, msg);
-    else if (id >= 500 && id <= 599)
-        Route(GameEntry::XiaoMiSDK(), id, msg);
-    // Any other id belongs to no channel: dropped without a line.
-}
-
-template <class Channel>
-void CommonSDKHelper::Route(Channel* channel, int id, const nlohmann::json& msg) {
-    if (!channel) {
+    const int channel = id / 100;
+    if (id < 100 || channel > PlatformMessage::PLATFORM_HONOR)
+        return;
+    ChannelComponent* component = GameEntry::Channel(channel);
+    if (!component) {
         Log::Warning("platform message " + std::to_string(id) +
                      " dropped: its channel component is not there");
         return;
@@ -99,7 +84,7 @@ void CommonSDKHelper::Route(Channel* channel, int id, const nlohmann::json& msg)
     // A callback is game code; whatever it throws stops at this message and
     // the rest of the queue is handled as usual.
     try {
-        channel->HandlerCallBack(id % 100, msg);
+        component->HandlerCallBack(id % 100, msg);
     } catch (const std::exception& e) {
         Log::Error("platform message " + std::to_string(id) + ": its callback failed: " + e.what());
     } catch (...) {

@@ -34,8 +34,6 @@ public:
 
 private:
     void Dispatch(const nlohmann::json& msg);
-    template <class Channel>
-    static void Route(Channel* channel, int id, const nlohmann::json& msg);
 
     // Parsed messages in arrival order.
     std::deque<nlohmann::json> msgQueue;

@@ -1,5 +1,6 @@
 #include "platform/GameEntry.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,15 +15,9 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/Json.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/HONORSDKComponent.h"
-#include "platform/HUAWEISDKComponent.h"
-#include "platform/OPPOSDKComponent.h"
-#include "platform/OhayooSDKComponent.h"
 #include "platform/PlatformMessage.h"
 #include "platform/SceneComponent.h"
 #include "platform/UIComponent.h"
-#include "platform/VIVOSDKComponent.h"
-#include "platform/XiaoMiSDKComponent.h"
 
 namespace KAV {
 
@@ -35,12 +30,8 @@ namespace {
 // so nothing ever calls into a destroyed one.
 engine::Ref<UIComponent> ui;
 engine::Ref<CommonSDKComponent> commonSDK;
-engine::Ref<VIVOSDKComponent> vivoSDK;
-engine::Ref<OPPOSDKComponent> oppoSDK;
-engine::Ref<HUAWEISDKComponent> huaweiSDK;
-engine::Ref<OhayooSDKComponent> ohayooSDK;
-engine::Ref<XiaoMiSDKComponent> xiaoMiSDK;
-engine::Ref<HONORSDKComponent> honorSDK;
+// By channel number; 0 (no channel) stays empty.
+std::array<engine::Ref<ChannelComponent>, PlatformMessage::PLATFORM_HONOR + 1> channels;
 engine::Ref<SceneComponent> scene;
 
 // The platform info is a few short texts.
@@ -98,12 +89,12 @@ T* GameEntry::FindOnChild(const char* childName) const {
 void GameEntry::InitCustomComponents() {
     SetUI(FindOnChild<UIComponent>("Canvas"));
     SetCommonSDK(FindOnChild<CommonSDKComponent>("CommonSDK"));
-    SetVIVOSDK(FindOnChild<VIVOSDKComponent>("VIVOSDK"));
-    SetOPPOSDK(FindOnChild<OPPOSDKComponent>("OPPOSDK"));
-    SetHUAWEISDK(FindOnChild<HUAWEISDKComponent>("HUAWEISDK"));
-    SetOhayooSDK(FindOnChild<OhayooSDKComponent>("OhayooSDK"));
-    SetXiaoMiSDK(FindOnChild<XiaoMiSDKComponent>("XiaoMiSDK"));
-    SetHONORSDK(FindOnChild<HONORSDKComponent>("HONORSDK"));
+    SetChannel(PlatformMessage::PLATFORM_VIVO, FindOnChild<VIVOSDKComponent>("VIVOSDK"));
+    SetChannel(PlatformMessage::PLATFORM_OPPO, FindOnChild<OPPOSDKComponent>("OPPOSDK"));
+    SetChannel(PlatformMessage::PLATFORM_HUAWEI, FindOnChild<HUAWEISDKComponent>("HUAWEISDK"));
+    SetChannel(PlatformMessage::PLATFORM_Ohayoo, FindOnChild<OhayooSDKComponent>("OhayooSDK"));
+    SetChannel(PlatformMessage::PLATFORM_XiaoMi, FindOnChild<XiaoMiSDKComponent>("XiaoMiSDK"));
+    SetChannel(PlatformMessage::PLATFORM_HONOR, FindOnChild<HONORSDKComponent>("HONORSDK"));
     SetScene(FindOnChild<SceneComponent>("SceneMgr"));
 }
 
@@ -181,8 +172,10 @@ void GameEntry::ReadSwitchDocument(const std::string& body) {
                      (document ? "not a JSON object" : "not JSON") + "; mNetSwitch stays as it is");
         return;
     }
-    PlatformMessage::mNetSwitch =
-        Json::GetBool(*document, SwitchKey(PlatformMessage::mChannel), PlatformMessage::mNetSwitch);
+    const std::string_view key = SwitchKey(PlatformMessage::mChannel);
+    PlatformMessage::mNetSwitch = Json::GetBool(*document, key, PlatformMessage::mNetSwitch);
+    Log::Info("remote switch document read: \"" + std::string(key) + "\" gives mNetSwitch " +
+              (PlatformMessage::mNetSwitch ? "true" : "false"));
 }
 
 UIComponent* GameEntry::UI() {
@@ -197,41 +190,20 @@ CommonSDKComponent* GameEntry::CommonSDK() {
 void GameEntry::SetCommonSDK(CommonSDKComponent* value) {
     commonSDK = value;
 }
-VIVOSDKComponent* GameEntry::VIVOSDK() {
-    return vivoSDK.Get();
+ChannelComponent* GameEntry::Channel(int channel) {
+    if (channel < 0 || channel >= static_cast<int>(channels.size()))
+        return nullptr;
+    return channels[static_cast<std::size_t>(channel)].Get();
 }
-void GameEntry::SetVIVOSDK(VIVOSDKComponent* value) {
-    vivoSDK = value;
-}
-OPPOSDKComponent* GameEntry::OPPOSDK() {
-    return oppoSDK.Get();
-}
-void GameEntry::SetOPPOSDK(OPPOSDKComponent* value) {
-    oppoSDK = value;
-}
-HUAWEISDKComponent* GameEntry::HUAWEISDK() {
-    return huaweiSDK.Get();
-}
-void GameEntry::SetHUAWEISDK(HUAWEISDKComponent* value) {
-    huaweiSDK = value;
-}
-OhayooSDKComponent* GameEntry::OhayooSDK() {
-    return ohayooSDK.Get();
-}
-void GameEntry::SetOhayooSDK(OhayooSDKComponent* value) {
-    ohayooSDK = value;
-}
-XiaoMiSDKComponent* GameEntry::XiaoMiSDK() {
-    return xiaoMiSDK.Get();
-}
-void GameEntry::SetXiaoMiSDK(XiaoMiSDKComponent* value) {
-    xiaoMiSDK = value;
-}
-HONORSDKComponent* GameEntry::HONORSDK() {
-    return honorSDK.Get();
-}
-void GameEntry::SetHONORSDK(HONORSDKComponent* value) {
-    honorSDK = value;
+void GameEntry::SetChannel(int channel, ChannelComponent* value) {
+    // Only a component of the channel's own class, as the typed getters read it.
+    if (channel <= PlatformMessage::PLATFORM_EDITOR ||
+        channel >= static_cast<int>(channels.size()) ||
+        (value && value->Table().channel != channel)) {
+        Log::Error("GameEntry: no channel " + std::to_string(channel) + " for that component");
+        return;
+    }
+    channels[static_cast<std::size_t>(channel)] = value;
 }
 SceneComponent* GameEntry::Scene() {
     return scene.Get();

@@ -3,17 +3,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
+#include "platform/HONORSDKComponent.h"
+#include "platform/HUAWEISDKComponent.h"
+#include "platform/OPPOSDKComponent.h"
+#include "platform/OhayooSDKComponent.h"
+#include "platform/PlatformMessage.h"
+#include "platform/VIVOSDKComponent.h"
+#include "platform/XiaoMiSDKComponent.h"
 
 namespace KAV {
 
 class UIComponent;
 class CommonSDKComponent;
-class VIVOSDKComponent;
-class OPPOSDKComponent;
-class HUAWEISDKComponent;
-class OhayooSDKComponent;
-class XiaoMiSDKComponent;
-class HONORSDKComponent;
 class SceneComponent;
 
 // The entry component of the first scene. At creation it finds the platform
@@ -41,24 +42,40 @@ public:
     static void SetUI(UIComponent* value);
     static CommonSDKComponent* CommonSDK();
     static void SetCommonSDK(CommonSDKComponent* value);
-    static VIVOSDKComponent* VIVOSDK();
-    static void SetVIVOSDK(VIVOSDKComponent* value);
-    static OPPOSDKComponent* OPPOSDK();
-    static void SetOPPOSDK(OPPOSDKComponent* value);
-    static HUAWEISDKComponent* HUAWEISDK();
-    static void SetHUAWEISDK(HUAWEISDKComponent* value);
-    static OhayooSDKComponent* OhayooSDK();
-    static void SetOhayooSDK(OhayooSDKComponent* value);
-    static XiaoMiSDKComponent* XiaoMiSDK();
-    static void SetXiaoMiSDK(XiaoMiSDKComponent* value);
-    static HONORSDKComponent* HONORSDK();
-    static void SetHONORSDK(HONORSDKComponent* value);
     static SceneComponent* Scene();
     static void SetScene(SceneComponent* value);
+
+    // The channel components by channel number (PlatformMessage::PLATFORM_*,
+    // the hundreds of their message ids); null for a number without one.
+    static ChannelComponent* Channel(int channel);
+    static void SetChannel(int channel, ChannelComponent* value);
+    static VIVOSDKComponent* VIVOSDK() {
+        return ChannelAs<VIVOSDKComponent>(PlatformMessage::PLATFORM_VIVO);
+    }
+    static OPPOSDKComponent* OPPOSDK() {
+        return ChannelAs<OPPOSDKComponent>(PlatformMessage::PLATFORM_OPPO);
+    }
+    static HUAWEISDKComponent* HUAWEISDK() {
+        return ChannelAs<HUAWEISDKComponent>(PlatformMessage::PLATFORM_HUAWEI);
+    }
+    static OhayooSDKComponent* OhayooSDK() {
+        return ChannelAs<OhayooSDKComponent>(PlatformMessage::PLATFORM_Ohayoo);
+    }
+    static XiaoMiSDKComponent* XiaoMiSDK() {
+        return ChannelAs<XiaoMiSDKComponent>(PlatformMessage::PLATFORM_XiaoMi);
+    }
+    static HONORSDKComponent* HONORSDK() {
+        return ChannelAs<HONORSDKComponent>(PlatformMessage::PLATFORM_HONOR);
+    }
 
 private:
     template <class T>
     T* FindOnChild(const char* childName) const;
+    // Each entry is set to the component of that channel's own class only.
+    template <class T>
+    static T* ChannelAs(int channel) {
+        return static_cast<T*>(Channel(channel));
+    }
     static void ReadSwitchDocument(const std::string& body);
 };
 
