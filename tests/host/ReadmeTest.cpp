@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "AssetsFolderTest.h"
 
@@ -26,11 +26,33 @@ std::string ReadText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
+bool WordChar(char c, std::string_view extra) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           extra.find(c) != std::string_view::npos;
+}
+
+// Every word of `text` that starts with `prefix` and goes on with letters,
+// digits and the characters of `extra` (and, when `suffix` is given, ends
+// with it).
+std::set<std::string> Words(const std::string& text, const std::string& prefix,
+                            std::string_view extra, const std::string& suffix = {}) {
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
-         it != std::sregex_iterator(); ++it)
-        found.insert((*it)[1].str());
+    for (std::size_t at = text.find(prefix); at != std::string::npos;
+         at = text.find(prefix, at + 1)) {
+        if (at > 0 && WordChar(text[at - 1], extra))
+            continue;
+        std::size_t end = at + prefix.size();
+        while (end < text.size() && WordChar(text[end], extra))
+            ++end;
+        if (end == at + prefix.size())
+            continue;
+        if (!suffix.empty()) {
+            if (text.compare(end, suffix.size(), suffix) != 0)
+                continue;
+            end += suffix.size();
+        }
+        found.insert(text.substr(at, end - at));
+    }
     return found;
 }
 
@@ -38,7 +60,7 @@ TEST(ReadmeTest, EveryFlagOfTheGameIsInTheReadme) {
     const std::string readme = ReadText(SourceDir() / "README.md");
     const RunResult help = RunGame("--help");
     ASSERT_EQ(help.exitCode, 0) << help.output;
-    const std::set<std::string> flags = Matches(help.output, std::regex("(--[a-z][a-z-]+)"));
+    const std::set<std::string> flags = Words(help.output, "--", "-");
     ASSERT_GT(flags.size(), 10u) << help.output;
     for (const std::string& flag : flags)
         EXPECT_NE(readme.find("`" + flag), std::string::npos) << flag << " is not in README.md";
@@ -46,8 +68,8 @@ TEST(ReadmeTest, EveryFlagOfTheGameIsInTheReadme) {
 
 TEST(ReadmeTest, EverySettingsVariableIsInTheReadme) {
     const std::string readme = ReadText(SourceDir() / "README.md");
-    const std::set<std::string> variables = Matches(
-        ReadText(SourceDir() / "host" / "HostSettings.cpp"), std::regex("\"(KAV_[A-Z_]+)\""));
+    const std::set<std::string> variables =
+        Words(ReadText(SourceDir() / "host" / "HostSettings.cpp"), "KAV_", "_");
     ASSERT_FALSE(variables.empty());
     for (const std::string& variable : variables)
         EXPECT_NE(readme.find(variable), std::string::npos) << variable << " is not in README.md";
@@ -57,14 +79,13 @@ TEST(ReadmeTest, EveryScriptTheDocumentsNameIsThere) {
     for (const char* document : {"README.md", "docs/scripting.md"}) {
         SCOPED_TRACE(document);
         const std::set<std::string> scripts =
-            Matches(ReadText(SourceDir() / document),
-                    std::regex("(tests/e2e/scripts/[A-Za-z0-9_]+\\.txt)"));
+            Words(ReadText(SourceDir() / document), "tests/e2e/scripts/", "_", ".txt");
+        if (std::string_view(document) == "docs/scripting.md") {
+            EXPECT_FALSE(scripts.empty()) << "the scripting notes show an example script";
+        }
         for (const std::string& script : scripts)
             EXPECT_TRUE(fs::is_regular_file(SourceDir() / script)) << script << " does not exist";
     }
-    EXPECT_NE(ReadText(SourceDir() / "docs/scripting.md").find("tests/e2e/scripts/"),
-              std::string::npos)
-        << "the scripting notes show an example script";
 }
 
 }  // namespace
