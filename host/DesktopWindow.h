@@ -8,7 +8,7 @@
 
 #include "engine/ui/UIDrawItem.h"
 
-#include "host/SdlRenderer.h"
+#include "host/GlRenderer.h"
 #include "host/SdlWindow.h"
 #include "host/WindowOptions.h"
 
@@ -46,24 +46,26 @@ public:
     // Draws the draw lists of the engine's last frame and shows them; with
     // vsync this waits for the display's next refresh.
     void Present();
-    // The same with `overlay` drawn over the game.
+    // The same with `overlay` (the host's own rectangles, images and texts,
+    // in screen pixels) drawn last, over the game.
     void Present(std::span<const engine::UIDrawItem> overlay);
+    // Draws into the back buffer without showing it (a screenshot reads it).
+    void Draw(std::span<const engine::UIDrawItem> overlay);
 
     // True when Present() keeps the loop in step with the display, so the
     // host need not sleep between frames.
     bool VsyncActive() const { return window_->VsyncActive(); }
     SdlWindow& Window() { return *window_; }
-    SdlRenderer& Renderer() { return *renderer_; }
+    GlRenderer& Renderer() { return *renderer_; }
 
 private:
-    DesktopWindow(engine::Engine& engine, std::unique_ptr<SdlWindow> window,
-                  const WindowOptions& options);
+    DesktopWindow(engine::Engine& engine, std::unique_ptr<SdlWindow> window);
 
     engine::Engine& engine_;
     std::unique_ptr<SdlWindow> window_;
-    // Declared after the window: its textures belong to the window's
-    // renderer and must go first.
-    std::unique_ptr<SdlRenderer> renderer_;
+    // Declared after the window: its textures and buffers belong to the
+    // window's GL context and must go first.
+    std::unique_ptr<GlRenderer> renderer_;
 };
 
 }  // namespace KAV::Host

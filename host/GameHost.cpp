@@ -254,8 +254,11 @@ int GameHost::Run() {
         });
     }
     if (script && window_) {
+        // A screenshot is the window's back buffer: the last frame drawn
+        // again, overlays and all, read before it would be shown.
         script->SetScreenshotWriter([this](const std::string& file) {
-            return screenshots_.Write(*engine_, file, overlay_);
+            window_->Draw(overlay_);
+            return screenshots_.Write(window_->Renderer(), file);
         });
     }
     // Headless runs go as fast as the machine allows on simulated time; a

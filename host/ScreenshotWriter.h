@@ -1,54 +1,25 @@
 #pragma once
 
-#include <memory>
-#include <span>
+#include <cstdint>
 #include <string>
-
-#include "engine/core/Color.h"
-#include "host/TextCache.h"
-
-struct SDL_Renderer;
-struct SDL_Surface;
-
-namespace engine {
-class Engine;
-struct SpriteDraw;
-struct UIDrawItem;
-}  // namespace engine
+#include <vector>
 
 namespace KAV::Host {
 
-class SdlRenderer;
+class GlRenderer;
 
-// Writes the current frame to a PNG at the game's own resolution, drawn off
-// screen by a software renderer: the picture is the same whatever the
-// window's size, and headless runs (no window, no display) can take one too.
-// The drawing surface is made at the first shot and kept.
+// Writes the frame a renderer drew last to a PNG: the game's area of the
+// GL back buffer (the window's resolution, black bars left out), read
+// before the buffers are swapped. Headless runs draw nothing and take no
+// screenshots.
 class ScreenshotWriter {
 public:
-    explicit ScreenshotWriter(std::string fontPath = TextCache::kDefaultFontPath);
-    ~ScreenshotWriter();
-    ScreenshotWriter(const ScreenshotWriter&) = delete;
-    ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
-
-    // The draw lists of the engine's last frame, and the host's `overlay`
-    // over them (the ads and the video the window shows), to `path`. False,
-    // with an error line, when the picture cannot be drawn or written.
-    bool Write(const engine::Engine& engine, const std::string& path,
-               std::span<const engine::UIDrawItem> overlay = {});
-    // The given lists to `path`.
-    bool Write(std::span<const engine::SpriteDraw> sprites, engine::Color background,
-               std::span<const engine::UIDrawItem> ui, const std::string& path);
+    // False, with an error line, when there is no picture or it cannot be
+    // written.
+    bool Write(const GlRenderer& renderer, const std::string& path);
 
 private:
-    bool Prepare();
-    bool Save(const std::string& path);
-    void Release();
-
-    std::string fontPath_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> drawer_;
+    std::vector<std::uint8_t> pixels_;  // kept: a run taking many shots reuses it
 };
 
 }  // namespace KAV::Host

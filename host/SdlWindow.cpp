@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <epoxy/gl.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 
@@ -22,7 +24,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     window->video_ = std::move(video);
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // GL 3.3 core with a depth buffer, asked for before the window exists
+    // (the window's pixel format follows from them).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -37,37 +50,42 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     }
     SDL_SetWindowMinimumSize(window->window_, 160, 90);
 
-    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
-    if (options.vsync)
-        rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
-    window->renderer_ = SDL_CreateRenderer(window->window_, -1, rendererFlags);
-    if (window->renderer_ == nullptr) {
-        Log::Info(std::string("window: no accelerated drawing (") + SDL_GetError() +
-                  "); drawing in software");
-        window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (window->renderer_ == nullptr) {
-        Log::Info(std::string("window: nothing can draw into it (") + SDL_GetError() +
+    window->context_ = SDL_GL_CreateContext(window->window_);
+    if (window->context_ == nullptr) {
+        Log::Info(std::string("window: no OpenGL 3.3 to draw with (") + SDL_GetError() +
                   "); running without a window");
         return nullptr;
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(window->renderer_, &info) == 0) {
-        window->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        window->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        Log::Info(std::string("window: ") + std::to_string(width) + " x " + std::to_string(height) +
-                  " on \"" + (driver != nullptr ? driver : "?") + "\", drawing with \"" +
-                  (info.name != nullptr ? info.name : "?") + "\"" +
-                  (window->vsync_ ? " in step with the display" : ""));
+    SDL_GL_MakeCurrent(window->window_, window->context_);
+    if (epoxy_gl_version() < 33) {
+        Log::Info("window: the OpenGL driver gives version " +
+                  std::to_string(epoxy_gl_version() / 10) + "." +
+                  std::to_string(epoxy_gl_version() % 10) + ", not 3.3; running without a window");
+        return nullptr;
     }
+    window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync)
+        SDL_GL_SetSwapInterval(0);
+    const auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value != nullptr ? value : "?");
+    };
+    const std::string renderer = text(GL_RENDERER);
+    // Mesa's software rasterisers name themselves.
+    window->accelerated_ = renderer.find("llvmpipe") == std::string::npos &&
+                           renderer.find("softpipe") == std::string::npos &&
+                           renderer.find("Software") == std::string::npos;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info("window: " + std::to_string(width) + " x " + std::to_string(height) + " on \"" +
+              (driver != nullptr ? driver : "?") + "\", drawing with OpenGL " + text(GL_VERSION) +
+              " on \"" + renderer + "\"" + (window->vsync_ ? " in step with the display" : ""));
     window->UpdateLetterbox();
     return window;
 }
 
 SdlWindow::~SdlWindow() {
-    if (renderer_ != nullptr)
-        SDL_DestroyRenderer(renderer_);
+    if (context_ != nullptr)
+        SDL_GL_DeleteContext(context_);
     if (window_ != nullptr)
         SDL_DestroyWindow(window_);
 }
@@ -122,7 +140,15 @@ void SdlWindow::ToggleFullscreen() {
 }
 
 void SdlWindow::Present() {
-    SDL_RenderPresent(renderer_);
+    SDL_GL_SwapWindow(window_);
+}
+
+void SdlWindow::MakeCurrent() const {
+    SDL_GL_MakeCurrent(window_, context_);
+}
+
+void SdlWindow::OutputSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
 }  // namespace KAV::Host

@@ -18,9 +18,10 @@ class InputState;
 
 namespace KAV::Host {
 
-// The game's window and its renderer: resizable, the game's screen
-// letterboxed inside it, accelerated drawing synchronised to the display
-// when the machine has it and software drawing when it does not.
+// The game's window and its OpenGL 3.3 core context: resizable, the game's
+// screen letterboxed inside it, presenting in step with the display when
+// the driver can. On a machine without a graphics card Mesa's software GL
+// draws (under Xvfb, say).
 class SdlWindow {
 public:
     // Null, with an info line, when there is no display to open a window on.
@@ -42,11 +43,15 @@ public:
     // Between a window and the whole screen (F11 does it too).
     void ToggleFullscreen();
 
-    // Shows what was drawn since the last call.
+    // Shows what was drawn since the last call (swaps the GL buffers).
     void Present();
+    // Makes the window's GL context the current one on this thread.
+    void MakeCurrent() const;
+    // The drawable's size in pixels (more than the window's points on a
+    // high-density display).
+    void OutputSize(int& width, int& height) const;
 
     SDL_Window* Get() const { return window_; }
-    SDL_Renderer* Renderer() const { return renderer_; }
     // True when Present() waits for the display, so the frame loop need not
     // pace itself.
     bool VsyncActive() const { return vsync_; }
@@ -60,7 +65,7 @@ private:
 
     std::unique_ptr<SdlSubsystem> video_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_GLContext context_ = nullptr;
     bool vsync_ = false;
     bool accelerated_ = false;
     bool quit_ = false;

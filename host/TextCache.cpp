@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "host/TextureCache.h"
 
 namespace KAV::Host {
 
 using engine::Log;
 
-TextCache::TextCache(SDL_Renderer* renderer, Options options)
-    : renderer_(renderer), options_(std::move(options)) {
+TextCache::TextCache(Options options) : options_(std::move(options)) {
     options_.maxTexts = std::max<std::size_t>(options_.maxTexts, 1);
     options_.maxFonts = std::max<std::size_t>(options_.maxFonts, 1);
     if (TTF_Init() != 0) {
@@ -46,8 +46,8 @@ TextCache::~TextCache() {
 }
 
 void TextCache::Destroy(Entry& entry) {
-    if (entry.rendered.texture != nullptr)
-        SDL_DestroyTexture(entry.rendered.texture);
+    if (entry.rendered.texture != 0)
+        glDeleteTextures(1, &entry.rendered.texture);
     entry.rendered = {};
 }
 
@@ -84,7 +84,7 @@ const TextCache::Text* TextCache::Get(std::string_view text, int pixelSize, int 
         if (entry.text == text && entry.pixelSize == pixelSize && entry.wrapWidth == wrapWidth &&
             entry.align == align) {
             entry.lastUsed = frame_;
-            return entry.rendered.texture != nullptr ? &entry.rendered : nullptr;
+            return entry.rendered.texture != 0 ? &entry.rendered : nullptr;
         }
         // Two texts with one hash: the newer takes the slot.
         Destroy(entry);
@@ -102,7 +102,7 @@ const TextCache::Text* TextCache::Get(std::string_view text, int pixelSize, int 
     // A text that cannot be rendered stays as an empty entry, so it is not
     // tried again every frame.
     Entry& stored = texts_.emplace(key, std::move(entry)).first->second;
-    return stored.rendered.texture != nullptr ? &stored.rendered : nullptr;
+    return stored.rendered.texture != 0 ? &stored.rendered : nullptr;
 }
 
 void TextCache::EvictOldestText() {
@@ -159,18 +159,27 @@ TextCache::Text TextCache::Render(const Entry& entry) {
                      TTF_GetError() + ")");
         return {};
     }
-    Text rendered;
-    rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    rendered.width = surface->w;
-    rendered.height = surface->h;
+    // Blended text comes as 32-bit ARGB; the texture wants RGBA bytes.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
-    if (rendered.texture == nullptr) {
-        Log::Warning(std::string("text: a rendered text cannot become a texture (") +
-                     SDL_GetError() + ")");
+    if (rgba == nullptr) {
+        Log::Warning(std::string("text: a rendered text cannot be converted (") + SDL_GetError() +
+                     ")");
         return {};
     }
-    SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(rendered.texture, SDL_ScaleModeLinear);
+    Text rendered;
+    if (SDL_MUSTLOCK(rgba))
+        SDL_LockSurface(rgba);
+    rendered.texture = TextureCache::Upload(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
+    if (SDL_MUSTLOCK(rgba))
+        SDL_UnlockSurface(rgba);
+    rendered.width = rgba->w;
+    rendered.height = rgba->h;
+    SDL_FreeSurface(rgba);
+    if (rendered.texture == 0) {
+        Log::Warning("text: a rendered text cannot become a texture");
+        return {};
+    }
     return rendered;
 }
 

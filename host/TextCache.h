@@ -7,18 +7,17 @@
 #include <unordered_map>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <epoxy/gl.h>
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace KAV::Host {
 
-// Rendered texts of one renderer. SDL_ttf draws a string into a texture
-// once; the UI asks for the same labels every frame, so textures are kept by
-// what shaped them (text, pixel size, wrap width, line alignment) and the
-// least recently used go when the cache is full. Texts are rendered white
-// and tinted when drawn: a label fading in or changing colour reuses its one
-// texture instead of filling the cache with a texture per shade.
+// Rendered texts of one renderer. SDL_ttf draws a string into an image
+// once, which becomes a GL texture; the UI asks for the same labels every frame, so textures are
+// kept by what shaped them (text, pixel size, wrap width, line alignment) and the least recently
+// used go when the cache is full. Texts are rendered white and tinted when drawn: a label fading in
+// or changing colour reuses its one texture instead of filling the cache with a texture per shade.
 class TextCache {
 public:
     enum class LineAlign { Left, Center, Right };
@@ -35,7 +34,7 @@ public:
     };
 
     struct Text {
-        SDL_Texture* texture = nullptr;  // null: it cannot be drawn
+        GLuint texture = 0;  // 0: it cannot be drawn
         int width = 0;
         int height = 0;
     };
@@ -45,7 +44,8 @@ public:
     static constexpr int kMaxPixelSize = 512;
     static constexpr std::size_t kMaxTextBytes = 16384;
 
-    TextCache(SDL_Renderer* renderer, Options options);
+    // Needs the renderer's GL context current whenever it is used or destroyed.
+    explicit TextCache(Options options);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -86,7 +86,6 @@ private:
     void EvictOldestText();
     static void Destroy(Entry& entry);
 
-    SDL_Renderer* renderer_;
     Options options_;
     bool ttfStarted_ = false;
     bool fontReadable_ = false;

@@ -1,6 +1,5 @@
 #include "host/TextureCache.h"
 
-#include <SDL.h>
 #include <stb/stb_image.h>
 
 #include <limits>
@@ -11,14 +10,22 @@ namespace KAV::Host {
 
 using engine::Log;
 
+namespace {
+
+// Larger than any texture a GL 3.3 driver must take (and than any of the
+// game's images): refused before asking the driver.
+constexpr int kMaxSide = 8192;
+
+}  // namespace
+
 TextureCache::~TextureCache() {
     Clear();
 }
 
 void TextureCache::Clear() {
     for (auto& [path, entry] : textures_) {
-        if (entry.texture != nullptr)
-            SDL_DestroyTexture(entry.texture);
+        if (entry.texture != 0)
+            glDeleteTextures(1, &entry.texture);
     }
     textures_.clear();
 }
@@ -31,7 +38,29 @@ const TextureCache::Texture& TextureCache::Get(const std::string& path) {
     return textures_.emplace(path, Load(path)).first->second;
 }
 
-TextureCache::Texture TextureCache::Load(const std::string& path) const {
+GLuint TextureCache::Upload(const void* rgba, int width, int height, int rowBytes) {
+    if (width <= 0 || height <= 0 || rowBytes % 4 != 0)
+        return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowBytes / 4);
+    // The first row given is the image's top: texture coordinate t = 0.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
+TextureCache::Texture TextureCache::Load(const std::string& path) {
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -40,31 +69,23 @@ TextureCache::Texture TextureCache::Load(const std::string& path) const {
         const char* reason = stbi_failure_reason();
         Log::Warning("render: image \"" + path + "\" cannot be read (" +
                      (reason != nullptr ? reason : "unknown reason") +
-                     "); its sprites draw as plain rectangles");
+                     "); what shows it draws as a plain rectangle");
         return {};
     }
-    if (width > std::numeric_limits<int>::max() / 4) {
-        Log::Warning("render: image \"" + path + "\" is too wide to draw");
+    if (width > kMaxSide || height > kMaxSide) {
+        Log::Warning("render: image \"" + path + "\" is larger than " + std::to_string(kMaxSide) +
+                     " pixels a side; what shows it draws as a plain rectangle");
         stbi_image_free(pixels);
         return {};
     }
     Texture loaded;
-    // RGBA32 is the byte order stb_image gives, whatever the machine's
-    // endianness.
-    loaded.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       width, height);
-    if (loaded.texture == nullptr ||
-        SDL_UpdateTexture(loaded.texture, nullptr, pixels, width * 4) != 0) {
-        Log::Warning("render: image \"" + path + "\" cannot become a texture (" + SDL_GetError() +
-                     "); its sprites draw as plain rectangles");
-        if (loaded.texture != nullptr)
-            SDL_DestroyTexture(loaded.texture);
-        stbi_image_free(pixels);
+    loaded.texture = Upload(pixels, width, height, width * 4);
+    stbi_image_free(pixels);
+    if (loaded.texture == 0) {
+        Log::Warning("render: image \"" + path +
+                     "\" cannot become a texture; what shows it draws as a plain rectangle");
         return {};
     }
-    stbi_image_free(pixels);
-    SDL_SetTextureBlendMode(loaded.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(loaded.texture, SDL_ScaleModeLinear);
     loaded.width = width;
     loaded.height = height;
     return loaded;

@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libsdl2-dev libsdl2-ttf-dev fonts-wqy-microhei
+  libepoxy-dev libgl1-mesa-dri xvfb xauth
   libbullet-dev libkissfft-dev libglm-dev libfmt-dev libcli11-dev
   libtomlplusplus-dev libcpp-httplib-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -19,7 +19,10 @@ for preset in dev asan; do
   echo "== ${preset}: build"
   cmake --build --preset "${preset}" --parallel "${jobs}"
   echo "== ${preset}: test"
-  ctest --preset "${preset}" --parallel "${jobs}" | tee "build/${preset}/ctest.log"
+  # The drawing tests open GL windows: one virtual X display (Mesa's
+  # software GL) serves them all.
+  xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --preset "${preset}" --parallel "${jobs}" | tee "build/${preset}/ctest.log"
   # What is skipped is skipped by design, each with its reason.
   if grep -q "(Skipped)" "build/${preset}/ctest.log"; then
     echo "== ${preset}: skipped by design:"

@@ -151,6 +151,7 @@ std::filesystem::path AssetsWithAds(const std::filesystem::path& root) {
 }
 
 TEST(AdsInWindow, ABannerANativeAndAVideoWatchedToItsEnd) {
+    KAV_REQUIRE_DISPLAY();
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
     DevServices services(folder.WorkDir() / "services.txt");
@@ -159,11 +160,9 @@ TEST(AdsInWindow, ABannerANativeAndAVideoWatchedToItsEnd) {
     const GameRun run = folder.Run(
         {"--assets", assets.string(), "--ip-location-url", services.Address(), "--switch-url",
          services.Address() + "/switch", "--script", ScriptPath("ads_in_window.txt")},
-        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+        WindowedEnvironment());
     services.Stop();
-    if (run.OutHas("skipped: no window"))
-        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
-                                 << run.Both();
+    ASSERT_FALSE(run.OutHas("skipped: no window")) << "no window could be opened:\n" << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     // Offline at the first frame: the place is not known yet, so the loops'
     // first banner and native are blocked; the buttons ask once it is.

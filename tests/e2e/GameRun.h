@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/VirtualDisplay.h"
+
 extern char** environ;
 
 namespace KAV::E2E {
@@ -73,6 +75,14 @@ inline int LineOf(const std::string& script, std::string_view text) {
 inline std::string ReadWhole(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The environment a windowed run of the game gets: the tests' X display
+// (an Xvfb of the test's own when $DISPLAY names none; a test begins with
+// KAV_REQUIRE_DISPLAY()) and no sound card.
+inline std::vector<std::string> WindowedEnvironment() {
+    kavtest::VirtualDisplay::Ensure();
+    return {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
 }
 
 class GameFolder {

@@ -89,16 +89,15 @@ TEST(MainScene, TheMenuShowsTheStoredCoinsAndPowers) {
 }
 
 TEST(MainScene, TheNightModeButtonShowsTheNightStage) {
+    KAV_REQUIRE_DISPLAY();
     const std::string night = GeneratedPicture("Stage/Sprites/Night/Frame");
     ASSERT_TRUE(Picture(night).Ok()) << night;
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
     const GameRun run =
         folder.Run({"--scene", "1", "--script", ScriptPath("menu_night_stage_screenshot.txt")},
-                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    if (run.OutHas("skipped: no window"))
-        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
-                                 << run.Both();
+                   WindowedEnvironment());
+    ASSERT_FALSE(run.OutHas("skipped: no window")) << "no window could be opened:\n" << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     // A point of the frame's top band that nothing else covers.
     const Rgba onScreen = Picture((folder.WorkDir() / "stage.png").string()).AtScreen(960, 15);

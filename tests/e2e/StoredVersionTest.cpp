@@ -30,11 +30,11 @@ Rgba FrameBandOf(const std::string& version) {
     return Picture(FramePicture(version)).AtScreen(kBandX, kBandY);
 }
 
-// The music stage with a window (SDL's dummy display, no sound card), its
+// The music stage with a window (the tests' X display, no sound card), its
 // picture taken a moment after the start; none when no window could be had.
 std::optional<Rgba> FrameBandOnScreen(const GameFolder& folder, GameRun& run) {
     run = folder.Run({"--scene", "3", "--script", ScriptPath("stage_screenshot.txt")},
-                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+                     WindowedEnvironment());
     if (run.OutHas("skipped: no window"))
         return std::nullopt;
     return Picture((folder.WorkDir() / "stage.png").string()).AtScreen(kBandX, kBandY);
@@ -52,6 +52,7 @@ TEST(StoredVersion, TheStoreKeepsTheChosenVersionForTheNextRun) {
 }
 
 TEST(StoredVersion, TheNextRunOfTheStagePlaysTheNightVersionChosenBefore) {
+    KAV_REQUIRE_DISPLAY();
     // The two versions' frames differ at the point looked at.
     ASSERT_TRUE(Picture(FramePicture("Day")).Ok()) << FramePicture("Day");
     ASSERT_TRUE(Picture(FramePicture("Night")).Ok()) << FramePicture("Night");
@@ -69,9 +70,7 @@ TEST(StoredVersion, TheNextRunOfTheStagePlaysTheNightVersionChosenBefore) {
 
     GameRun run;
     const std::optional<Rgba> band = FrameBandOnScreen(folder, run);
-    if (!band)
-        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
-                                 << run.Both();
+    ASSERT_TRUE(band) << "no window could be opened:\n" << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_TRUE(Near(*band, FrameBandOf("Night")))
         << "on screen " << *band << ", the night frame " << FrameBandOf("Night")
@@ -80,13 +79,12 @@ TEST(StoredVersion, TheNextRunOfTheStagePlaysTheNightVersionChosenBefore) {
 }
 
 TEST(StoredVersion, AFreshStorePlaysTheDayVersion) {
+    KAV_REQUIRE_DISPLAY();
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
     GameRun run;
     const std::optional<Rgba> band = FrameBandOnScreen(folder, run);
-    if (!band)
-        KAV_MISSING_DEPENDENCY() << "no window could be opened, even on SDL's dummy display:\n"
-                                 << run.Both();
+    ASSERT_TRUE(band) << "no window could be opened:\n" << run.Both();
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_TRUE(Near(*band, FrameBandOf("Day")))
         << "on screen " << *band << ", the day frame " << FrameBandOf("Day") << ", the night frame "

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace KAV::Host {
 namespace {
@@ -15,21 +16,20 @@ namespace {
 using testing::ScopedEnv;
 using testing::ScopedLog;
 
-// A window on SDL's dummy display: no screen, but a real window, renderer
-// and event queue.
+// A hidden window on the test's X display (an Xvfb when there is no other):
+// a real window, GL context, renderer and event queue.
 class DesktopWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        KAV_REQUIRE_DISPLAY();
         options.hidden = true;
         window = DesktopWindow::Open(t.GetEngine(), options);
-        if (window == nullptr)
-            KAV_MISSING_DEPENDENCY() << "this SDL has no dummy display";
+        ASSERT_NE(window, nullptr) << "no window on the display " << getenv("DISPLAY");
     }
     void TearDown() override { window.reset(); }
 
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
-    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
     engine::TestEngine t;
     engine::InputSystem& input = t.GetEngine().AddModule<engine::InputSystem>();
     WindowOptions options;
