@@ -19,9 +19,6 @@ constexpr int kDone = 0;
 constexpr int kStartUpFailed = 1;
 constexpr int kBadCommandLine = 2;
 
-// A window on SDL's stand-in display, asked for by name.
-const std::vector<std::string> kDummyWindow = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-
 struct FlagCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -119,7 +116,7 @@ TEST(FirstRun, ASecondGameOnTheSameDataFolderSaysSoAndStops) {
     ASSERT_TRUE(folder.Ok());
     // A run in a window goes on after its script, until it is told to stop.
     std::ofstream(folder.WorkDir() / "hold.txt") << "prefs set Owner text first\nprefs dump\n";
-    auto first = folder.Start({"--script", "hold.txt"}, kDummyWindow, "first");
+    auto first = folder.Start({"--script", "hold.txt"}, WindowedEnvironment(), "first");
     ASSERT_TRUE(first->WaitForOut("prefs Owner = \"first\"")) << first->OutSoFar();
 
     std::ofstream(folder.WorkDir() / "take.txt") << "prefs set Owner text second\nquit\n";
@@ -149,7 +146,7 @@ TEST(FirstRun, SigintAndSigtermEndTheRunWithTheStoreSaved) {
         ASSERT_TRUE(folder.Ok());
         std::ofstream(folder.WorkDir() / "long.txt") << "prefs set Coins int 77\nprefs dump\n";
         // In a window the run goes on after the script, paced to real time.
-        auto game = folder.Start({"--script", "long.txt"}, kDummyWindow);
+        auto game = folder.Start({"--script", "long.txt"}, WindowedEnvironment());
         ASSERT_TRUE(game->WaitForOut("prefs Coins = 77")) << game->OutSoFar();
         ASSERT_EQ(kill(game->Pid(), signal), 0);
         const GameRun run = game->Wait(60.0);
@@ -199,7 +196,8 @@ TEST(FirstRun, TheWindowSizeComesFromTheSettingsTheEnvironmentOrTheFlag) {
             std::ofstream(config / "settings.toml") << c.settings;
         }
         std::vector<std::string> environment = c.environment;
-        environment.insert(environment.end(), kDummyWindow.begin(), kDummyWindow.end());
+        const std::vector<std::string> windowed = WindowedEnvironment();
+        environment.insert(environment.end(), windowed.begin(), windowed.end());
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.end(), {"--seconds", "0.1"});
         const GameRun run = folder.Start(arguments, environment)->Wait(120.0);

@@ -23,8 +23,13 @@ protected:
     void SetUp() override {
         KAV_REQUIRE_DISPLAY();
         options.hidden = true;
+        ScopedLog log;
         window = DesktopWindow::Open(t.GetEngine(), options);
-        ASSERT_NE(window, nullptr) << "no window on the display " << getenv("DISPLAY");
+        std::string lines;
+        for (const engine::LogLine& line : log.Sink().Lines())
+            lines += line.text + "\n";
+        ASSERT_NE(window, nullptr) << "no window on the display " << getenv("DISPLAY") << ":\n"
+                                   << lines;
     }
     void TearDown() override { window.reset(); }
 
