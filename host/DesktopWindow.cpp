@@ -1,5 +1,8 @@
 #include "host/DesktopWindow.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -25,6 +28,20 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(engine::Engine& engine,
 DesktopWindow::DesktopWindow(engine::Engine& engine, std::unique_ptr<SdlWindow> window)
     : engine_(engine), window_(std::move(window)) {}
 
+DesktopWindow::~DesktopWindow() {
+    if (frames_ < 2)
+        return;
+    const double seconds = std::chrono::duration<double>(lastFrame_ - firstFrame_).count();
+    if (seconds <= 0.0)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "window: %llu frames shown in %.1f s, %.1f a second, the longest %.1f ms",
+                  static_cast<unsigned long long>(frames_), seconds,
+                  static_cast<double>(frames_ - 1) / seconds, longestFrame_ * 1000.0);
+    engine::Log::Info(line);
+}
+
 bool DesktopWindow::PumpEvents() {
     engine::InputSystem* input = engine_.Module<engine::InputSystem>();
     return window_->PumpEvents(input != nullptr ? &input->State() : nullptr);
@@ -46,6 +63,14 @@ void DesktopWindow::Draw(std::span<const engine::UIDrawItem> overlay) {
 void DesktopWindow::Present(std::span<const engine::UIDrawItem> overlay) {
     Draw(overlay);
     window_->Present();
+    const auto now = std::chrono::steady_clock::now();
+    if (frames_ == 0)
+        firstFrame_ = now;
+    else
+        longestFrame_ =
+            std::max(longestFrame_, std::chrono::duration<double>(now - lastFrame_).count());
+    lastFrame_ = now;
+    ++frames_;
 }
 
 void DesktopWindow::Present() {

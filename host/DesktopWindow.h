@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -33,7 +35,8 @@ public:
     // the host then runs headless.
     static std::unique_ptr<DesktopWindow> Open(engine::Engine& engine,
                                                const WindowOptions& options);
-    ~DesktopWindow() = default;
+    // Says how many frames were shown and how fast.
+    ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
@@ -63,6 +66,11 @@ private:
 
     engine::Engine& engine_;
     std::unique_ptr<SdlWindow> window_;
+    // Frames shown, from the first one on, and the longest gap between two.
+    std::uint64_t frames_ = 0;
+    std::chrono::steady_clock::time_point firstFrame_;
+    std::chrono::steady_clock::time_point lastFrame_;
+    double longestFrame_ = 0.0;
     // Declared after the window: its textures and buffers belong to the
     // window's GL context and must go first.
     std::unique_ptr<GlRenderer> renderer_;

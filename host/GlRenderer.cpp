@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -43,7 +44,7 @@ GlRenderer::GlRenderer(Options options)
 void GlRenderer::DrawFrame(const engine::Engine& engine,
                            std::span<const engine::UIDrawItem> overlay, int width, int height) {
     Frame frame;
-    if (const engine::RenderSystem* render = engine::RenderSystem::Of(engine)) {
+    if (const engine::RenderSystem* render = engine.Module<engine::RenderSystem>()) {
         frame.background = render->Background();
         frame.meshes = render->MeshDraws();
         frame.world.view = render->ViewMatrix();
@@ -51,7 +52,7 @@ void GlRenderer::DrawFrame(const engine::Engine& engine,
         frame.world.light = render->Lighting();
         frame.sprites = render->SpriteDraws();
     }
-    if (const engine::UISystem* system = engine::UISystem::Of(engine))
+    if (const engine::UISystem* system = engine.Module<engine::UISystem>())
         frame.ui = system->DrawList();
     frame.overlay = overlay;
     Draw(frame, width, height);

@@ -70,7 +70,7 @@ protected:
     }
 
     engine::TestEngine t;
-    engine::RenderSystem render{t.GetEngine()};
+    engine::RenderSystem& render = t.GetEngine().AddModule<engine::RenderSystem>();
     engine::Camera* camera = nullptr;
     GlTarget target{384, 216};
     std::unique_ptr<GlRenderer> renderer;
