@@ -112,6 +112,7 @@ TEST(FirstRun, WithoutADisplayTheGameRunsHeadlessAndSaysSoInOneLine) {
 }
 
 TEST(FirstRun, ASecondGameOnTheSameDataFolderSaysSoAndStops) {
+    KAV_REQUIRE_DISPLAY();
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
     // A run in a window goes on after its script, until it is told to stop.
@@ -140,6 +141,7 @@ TEST(FirstRun, ASecondGameOnTheSameDataFolderSaysSoAndStops) {
 }
 
 TEST(FirstRun, SigintAndSigtermEndTheRunWithTheStoreSaved) {
+    KAV_REQUIRE_DISPLAY();
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
         GameFolder folder;
@@ -165,6 +167,7 @@ TEST(FirstRun, SigintAndSigtermEndTheRunWithTheStoreSaved) {
 }
 
 TEST(FirstRun, TheWindowSizeComesFromTheSettingsTheEnvironmentOrTheFlag) {
+    KAV_REQUIRE_DISPLAY();
     struct Case {
         const char* name;
         std::string settings;  // settings.toml, or none

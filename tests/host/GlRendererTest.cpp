@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
-#include <span>
 #include <vector>
 
 #include "GlTestSupport.h"
@@ -25,9 +25,9 @@
 namespace KAV::Host {
 namespace {
 
+using testing::GlTarget;
 using testing::Rgba;
 using testing::ScopedLog;
-using testing::GlTarget;
 using testing::TempFolder;
 
 constexpr Rgba kRed{255, 0, 0, 255};
@@ -87,8 +87,7 @@ void DrawOnto(GlTarget& target, GlRenderer& renderer, std::span<const engine::Sp
     target.Read();
 }
 
-std::unique_ptr<GlRenderer> MakeRenderer(const GlTarget& target,
-                                         GlRenderer::Options options = {}) {
+std::unique_ptr<GlRenderer> MakeRenderer(const GlTarget& target, GlRenderer::Options options = {}) {
     return target.Ok() ? GlRenderer::Create(std::move(options)) : nullptr;
 }
 

@@ -111,6 +111,6 @@ private:
 }  // namespace kavtest
 
 // Ends the test as a missing dependency when no display can be had.
-#define KAV_REQUIRE_DISPLAY()                  \
+#define KAV_REQUIRE_DISPLAY()                 \
     if (!::kavtest::VirtualDisplay::Ensure()) \
     KAV_MISSING_DEPENDENCY() << ::kavtest::VirtualDisplay::Fault()
