@@ -5,6 +5,7 @@
 
 #include "tests/support/MissingDependency.h"
 
+#include <algorithm>
 #include <string>
 
 #include "GameRun.h"
@@ -46,21 +47,25 @@ TEST(StageScreenshot, ShowsThePerformersAndTheRecordButtonsLabel) {
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     const Picture shot((folder.WorkDir() / "stage.png").string());
     ASSERT_TRUE(shot.Ok()) << run.Both();
-    // Performer1 stands at (-7.35, 0.3) in the world: through the stage's
-    // camera (100 pixels a unit, the origin at the screen's centre) at
-    // (225, 510) from the top-left, its sprite reaching up from there. The
-    // empty performer is grey (body and belly), the backdrop around it a
-    // warm cream: every point of the performer's middle, from its chest to
-    // its belly, is grey, and the backdrop beside it is not.
+    // The eight performers stand in a row, empty ones grey (body and belly)
+    // on the warm cream backdrop: a band of rows of the screen (through
+    // their bellies, below the eyes) crosses all eight, each a run of grey
+    // pixels. Where they stand is the stage's layout, so the rows are
+    // searched for.
     const auto grey = [](const Rgba& c) {
         return std::abs(c.r - c.b) < 16 && std::abs(c.r - c.g) < 16 && c.r > 150 && c.r < 235;
     };
-    for (const int y : {370, 400, 430, 460, 480}) {
-        const Rgba c = shot.AtScreen(225, y);
-        EXPECT_TRUE(grey(c)) << "the performer at (225, " << y << "): " << c;
+    int rowsOfEight = 0;
+    for (int y = 250; y < 750; y += 10) {
+        int runs = 0;
+        int length = 0;
+        for (int x = 0; x < 1920; x += 2) {
+            length = grey(shot.AtScreen(x, y)) ? length + 2 : 0;
+            runs += length == 20 ? 1 : 0;  // counted once, when it is long enough
+        }
+        rowsOfEight += runs == 8 ? 1 : 0;
     }
-    const Rgba beside = shot.AtScreen(330, 418);
-    EXPECT_FALSE(grey(beside)) << "the backdrop beside the performer: " << beside;
+    EXPECT_GE(rowsOfEight, 3) << "rows that cross eight performers";
     // The record button's label "录制表演" is dark text on the light button.
     int dark = 0;
     for (int y = 40; y < 90; ++y)
