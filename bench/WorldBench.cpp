@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "AllocCounter.h"
+#include "engine/character/CharacterController.h"
+#include "engine/character/CharacterFigure.h"
+#include "engine/character/CharacterInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/physics/BoxCollider.h"
@@ -29,9 +32,22 @@ public:
     float phase = 0.0f;
 };
 
+// Walks a steady circle: full input, turning its way.
+class CircleWalk : public engine::CharacterInput {
+public:
+    void MoveInput() override {
+        heading += 0.01f;
+        Character().SetMoveInput(glm::vec3(std::sin(heading), 0.0f, std::cos(heading)));
+        Character().ControlKeepDirection();
+    }
+    void CrouchInput() override { Character().AutoCrouch(); }
+    float heading = 0.0f;
+};
+
 // 2,000 meshes on a 40 x 50 grid ahead of and around a perspective camera
 // (about half of them in its view), every tenth one swaying with a
-// collider that physics syncs each step, on a ground box.
+// collider that physics syncs each step, on a ground box, and one character
+// walking a circle among them with its figure.
 void BM_World3DFrame(benchmark::State& state) {
     engine::Screen::SetSize(1920, 1080);
     engine::Engine engine;
@@ -62,8 +78,16 @@ void BM_World3DFrame(benchmark::State& state) {
             o->AddComponent<engine::BoxCollider>();
         }
     }
-    for (int i = 0; i < 3; ++i)
-        engine.Frame(kFrame);  // past the first-frame starts and the lists' growth
+    // One character walking its circle among them, with its figure.
+    engine::SceneObject* hero = engine.CreateObject("Hero");
+    hero->SetLocalPosition({-10.0f, 0.5f, 5.0f});
+    hero->AddComponent<engine::CharacterController>();
+    hero->AddComponent<CircleWalk>();
+    hero->AddComponent<engine::CharacterFigure>();
+    // Past the first-frame starts and the lists' growth, and once round the
+    // circle so the contact lists have met their largest set.
+    for (int i = 0; i < 700; ++i)
+        engine.Frame(kFrame);
     const std::uint64_t before = kavbench::AllocCount();
     for (auto _ : state)
         engine.Frame(kFrame);

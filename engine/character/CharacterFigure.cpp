@@ -11,15 +11,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registration.h"
+#include "engine/render/MeshDisplay.h"
 
 namespace engine {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// Shapes the figure is dressed in (see Dress).
-constexpr int kBox = 1;
-constexpr int kSphere = 2;
 
 float Ease(float rate, float dt) {
     return rate > 0.0f ? 1.0f - std::exp(-rate * dt) : 1.0f;
@@ -78,13 +76,17 @@ SceneObject* CharacterFigure::MakePart(const char* name, SceneObject* parent, co
     return part;
 }
 
-void CharacterFigure::Dress(SceneObject* part, int shape, const glm::vec3& size,
+void CharacterFigure::Dress(SceneObject* part, MeshPrimitive shape, const glm::vec3& size,
                             const glm::vec3& offset, const Color& color) {
+    // The shape hangs below (or sits above) its joint on an object of its
+    // own, so turning the joint swings it and scaling it leaves the joint be.
     SceneObject* look = GetEngine().CreateObject(part->Name() + "Shape", part);
     look->SetLocalPosition(offset);
     look->SetLocalScale(size);
-    (void)shape;
-    (void)color;
+    look->AddComponentWith<MeshDisplay>([&](MeshDisplay& display) {
+        display.primitive = shape;
+        display.color = color;
+    });
 }
 
 void CharacterFigure::Build() {
@@ -93,18 +95,20 @@ void CharacterFigure::Build() {
     SceneObject* tumble = MakePart("Tumble", figure, glm::vec3(0, 0.5f * standHeight_, 0));
     SceneObject* hips = MakePart("Hips", tumble, glm::vec3(0, hipHeight_ - 0.5f * standHeight_, 0));
     SceneObject* torso = MakePart("Torso", hips, glm::vec3(0.0f));
-    Dress(torso, kBox, glm::vec3(0.42f, 0.56f, 0.24f) * s, glm::vec3(0, 0.3f * s, 0), bodyColor);
+    Dress(torso, MeshPrimitive::Box, glm::vec3(0.42f, 0.56f, 0.24f) * s, glm::vec3(0, 0.3f * s, 0),
+          bodyColor);
     SceneObject* head = MakePart("Head", hips, glm::vec3(0, 0.72f * s, 0));
-    Dress(head, kSphere, glm::vec3(0.3f * s), glm::vec3(0, 0.13f * s, 0), headColor);
+    Dress(head, MeshPrimitive::Sphere, glm::vec3(0.3f * s), glm::vec3(0, 0.13f * s, 0), headColor);
     SceneObject* armL = MakePart("ArmL", hips, glm::vec3(-0.28f * s, 0.55f * s, 0));
     SceneObject* armR = MakePart("ArmR", hips, glm::vec3(0.28f * s, 0.55f * s, 0));
     for (SceneObject* arm : {armL, armR})
-        Dress(arm, kBox, glm::vec3(0.11f, 0.55f, 0.11f) * s, glm::vec3(0, -0.26f * s, 0),
-              bodyColor);
+        Dress(arm, MeshPrimitive::Capsule, glm::vec3(0.12f, 0.29f, 0.12f) * s,
+              glm::vec3(0, -0.26f * s, 0), bodyColor);
     SceneObject* legL = MakePart("LegL", hips, glm::vec3(-0.11f * s, 0.0f, 0));
     SceneObject* legR = MakePart("LegR", hips, glm::vec3(0.11f * s, 0.0f, 0));
     for (SceneObject* leg : {legL, legR})
-        Dress(leg, kBox, glm::vec3(0.15f * s, hipHeight_, 0.15f * s),
+        // The built-in capsule is two high: half the leg's length stretches it.
+        Dress(leg, MeshPrimitive::Capsule, glm::vec3(0.16f * s, 0.5f * hipHeight_, 0.16f * s),
               glm::vec3(0, -0.5f * hipHeight_, 0), limbColor);
     figure_ = figure;
     tumble_ = tumble;

@@ -5,6 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/MeshPrimitive.h"
 
 namespace engine {
 
@@ -61,8 +62,8 @@ private:
     void Build();
     bool Adopt();
     SceneObject* MakePart(const char* name, SceneObject* parent, const glm::vec3& at);
-    void Dress(SceneObject* part, int shape, const glm::vec3& size, const glm::vec3& offset,
-               const Color& color);
+    void Dress(SceneObject* part, MeshPrimitive shape, const glm::vec3& size,
+               const glm::vec3& offset, const Color& color);
     void Apply();
     CharacterController* Controller() const;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/character/CharacterFigure.h"
+#include "engine/render/MeshDisplay.h"
 #include "tests/engine/character/CharacterFixture.h"
 
 namespace engine {
@@ -27,6 +28,9 @@ TEST_F(Figure, IsBuiltFromPartsUnderTheCharacter) {
          {"Figure", "Tumble", "Hips", "Torso", "Head", "ArmL", "ArmR", "LegL", "LegR"})
         EXPECT_NE(figure->Part(part), nullptr) << part;
     EXPECT_EQ(figure->Part("Figure")->Parent(), hero);
+    // Each part shows a shape of its own.
+    for (const char* part : {"Torso", "Head", "ArmL", "ArmR", "LegL", "LegR"})
+        EXPECT_NE(figure->Part(part)->GetComponentInChildren<MeshDisplay>(), nullptr) << part;
     // The head is on top, the feet at the ground.
     EXPECT_GT(figure->Part("Head")->Position().y, 1.3f);
     EXPECT_NEAR(figure->Part("Hips")->Position().y, Hip(), 0.02f);
