@@ -329,10 +329,10 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         if (!need(3))
             return false;
         if (args[1] != "to")
-            return Fail(command, "expected \"drag UI-PATH to UI-PATH|X,Y\"");
+            return Fail(command, "expected \"drag UI-PATH|X,Y to UI-PATH|X,Y\"");
         glm::vec2 from, to;
         std::string reason;
-        if (!PointOf(engine, args[0], from, reason))
+        if (!ParsePoint(args[0], from) && !PointOf(engine, args[0], from, reason))
             return Fail(command, reason);
         if (!ParsePoint(args[2], to) && !PointOf(engine, args[2], to, reason))
             return Fail(command, args[2].find(',') != std::string::npos

@@ -51,7 +51,7 @@ public:
     bool useJumpInput = true;
     bool useRollInput = true;
     // Degrees of view turn per mouse-axis unit while dragging.
-    float mouseSensitivity = 4.0f;
+    float mouseSensitivity = 2.5f;
 
     CharacterInput() = default;
     CharacterInput(const CharacterInput&) = default;

@@ -43,6 +43,29 @@ quit
     EXPECT_EQ(walk.exitCode, 0) << walk.output;
 }
 
+TEST_F(SceneFileTest, AMouseDragTurnsTheViewAndWalkingFollowsIt) {
+    Write("Scenes/Look.json", R"({"objects": [
+      {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [40, 1, 40]},
+       "components": [{"type": "BoxCollider"}]},
+      {"name": "Hero", "components": [{"type": "CharacterController"}, {"type": "CharacterInput"}]},
+      {"name": "View", "components": [{"type": "Camera"},
+        {"type": "CharacterCamera", "fields": {"target": "Hero"}}]}
+    ]})");
+    // 360 pixels to the right at a quarter degree a pixel: a quarter turn,
+    // after which forwards is +x.
+    const RunResult run = Run("Scenes/Look.json", R"(wait 0.5
+drag 800,540 to 1160,540
+wait 0.5
+key W down
+wait 1
+key W up
+wait 0.5
+expect-position Hero 3,0,0 0.4
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST_F(SceneFileTest, AScenePathOutsideTheAssetsFolderWorksToo) {
     Write("elsewhere/Walk.json", kWalkScene);
     const RunResult run = Run("'" + dir_ + "/elsewhere/Walk.json'", "wait 0.5\nquit\n");
