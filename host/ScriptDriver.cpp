@@ -237,17 +237,9 @@ void ScriptDriver::QueueDrag(glm::vec2 from, glm::vec2 to) {
 }
 
 void ScriptDriver::FeedPointerStep(const PointerStep& step) {
-    // As the window's mouse does: finger 0, mouse button 0, and the movement
-    // on the mouse axes.
+    // As the window's mouse does: finger 0 and mouse button 0; the input
+    // state turns the moves of the mouse position into the mouse axes.
     engine::InputState& feed = engine::Input::Feed();
-    if (step.kind != PointerStep::Kind::Down) {
-        const glm::vec2 moved = step.at - pointerAt_;
-        if (moved.x != 0.0f)
-            feed.SetAxis("Mouse X", moved.x * engine::InputState::kMouseAxisPerPixel);
-        if (moved.y != 0.0f)
-            feed.SetAxis("Mouse Y", moved.y * engine::InputState::kMouseAxisPerPixel);
-    }
-    pointerAt_ = step.at;
     feed.SetMousePosition(step.at);
     switch (step.kind) {
         case PointerStep::Kind::Down:

@@ -92,7 +92,6 @@ private:
     std::optional<double> waitRealUntil_;
     int waitFrames_ = 0;
     std::vector<PointerStep> pointerSteps_;
-    glm::vec2 pointerAt_{0.0f};
     // Scripted keys go through the window's mapping (sticks, actions).
     SdlInputMapper keys_;
     std::size_t pointerNext_ = 0;

@@ -148,15 +148,21 @@ void SdlInputMapper::FeedButton(const SDL_MouseButtonEvent& button, engine::Inpu
 void SdlInputMapper::FeedMotion(const SDL_MouseMotionEvent& motion, engine::InputState& input) {
     const glm::vec2 position =
         letterbox_.ToScreen(glm::vec2(static_cast<float>(motion.x), static_cast<float>(motion.y)));
+    // The input state turns the change of position into the mouse axes; the
+    // first motion, with no position before it, moves them by its own
+    // relative motion. Feeding both every time would count each move twice.
+    if (!positionKnown_) {
+        const glm::vec2 moved = letterbox_.ToScreenDelta(
+            glm::vec2(static_cast<float>(motion.xrel), static_cast<float>(motion.yrel)));
+        if (moved.x != 0.0f)
+            input.SetAxis("Mouse X", moved.x * engine::InputState::kMouseAxisPerPixel);
+        if (moved.y != 0.0f)
+            input.SetAxis("Mouse Y", moved.y * engine::InputState::kMouseAxisPerPixel);
+    }
     input.SetMousePosition(position);
+    positionKnown_ = true;
     if (fingerDown_)
         input.SetTouch(0, position);
-    const glm::vec2 moved = letterbox_.ToScreenDelta(
-        glm::vec2(static_cast<float>(motion.xrel), static_cast<float>(motion.yrel)));
-    if (moved.x != 0.0f)
-        input.SetAxis("Mouse X", moved.x * engine::InputState::kMouseAxisPerPixel);
-    if (moved.y != 0.0f)
-        input.SetAxis("Mouse Y", moved.y * engine::InputState::kMouseAxisPerPixel);
 }
 
 void SdlInputMapper::ReleaseAll(engine::InputState& input) {

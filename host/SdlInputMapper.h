@@ -46,6 +46,7 @@ private:
 
     Letterbox letterbox_;
     bool fingerDown_ = false;
+    bool positionKnown_ = false;  // the input state has a mouse position from us
     // Two keys per direction (a letter and an arrow): a bit each.
     unsigned held_[kDirections] = {};
     // The action keys held, a bit each, so that two keys of one action (the

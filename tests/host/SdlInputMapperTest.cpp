@@ -187,6 +187,17 @@ TEST_F(SdlInputMapperTest, MouseMotionFeedsTheMouseAxesInScreenPixelsWithYUp) {
     EXPECT_FLOAT_EQ(input.Axis("Mouse X"), 0.0f);
 }
 
+TEST_F(SdlInputMapperTest, EveryMouseMoveCountsOnceOnTheAxes) {
+    Motion(100, 100, 4, 0);
+    NextFrame();
+    Motion(110, 100, 10, 0);
+    Motion(130, 95, 20, -5);
+    NextFrame();
+    // Thirty window pixels right, five up: sixty and ten screen pixels.
+    EXPECT_FLOAT_EQ(input.Axis("Mouse X"), 60.0f * engine::InputState::kMouseAxisPerPixel);
+    EXPECT_FLOAT_EQ(input.Axis("Mouse Y"), 10.0f * engine::InputState::kMouseAxisPerPixel);
+}
+
 TEST_F(SdlInputMapperTest, LosingFocusLetsGoOfEverything) {
     Key(SDLK_d, SDL_SCANCODE_D, true);
     Key(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
