@@ -17,10 +17,6 @@ public:
     // Raised by Show; not raised for a screen the manager has just created.
     Event<> OnShow;
 
-    UIBase() = default;
-    // A copy takes the authored state only, never another screen's listeners.
-    UIBase(const UIBase& other) : Component(other) {}
-
     // Activates the screen, puts it above its siblings, raises OnShow.
     virtual void Show();
     // Deactivates the screen; it keeps its state and its place in the manager.

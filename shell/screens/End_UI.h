@@ -6,10 +6,6 @@ namespace KAV {
 
 // The end screen ("End_UI") of a collect run: win or lose, more time for a
 // video, or the return to the main menu.
-class End_UI : public UIBase {
-public:
-    End_UI() = default;
-    End_UI(const End_UI& other) : UIBase(other) {}
-};
+class End_UI : public UIBase {};
 
 }  // namespace KAV

@@ -29,6 +29,7 @@ public:
     int sceneIndex = -1;
 
     LoadingUI() = default;
+    // A copy has no load of its own yet.
     LoadingUI(const LoadingUI& other) : UIBase(other), sceneIndex(other.sceneIndex) {}
 
     void OnCreate() override;

@@ -26,6 +26,7 @@ public:
     engine::Ref<engine::Button> mode2_btn;      // ".../Btn_Mode2"
 
     Main_UI() = default;
+    // A copy looks up its own children and subscribes anew when it starts.
     Main_UI(const Main_UI& other) : UIBase(other) {}
 
     void OnCreate() override;

@@ -5,10 +5,6 @@
 namespace KAV {
 
 // The pause screen ("Pause_UI"): resume, or return to the main menu.
-class Pause_UI : public UIBase {
-public:
-    Pause_UI() = default;
-    Pause_UI(const Pause_UI& other) : UIBase(other) {}
-};
+class Pause_UI : public UIBase {};
 
 }  // namespace KAV
