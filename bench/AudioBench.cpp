@@ -2,8 +2,10 @@
 // reading a spectrum. Neither may allocate.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -78,5 +80,42 @@ void BM_Spectrum(benchmark::State& state) {
     ReportAllocs(state, before);
 }
 BENCHMARK(BM_Spectrum)->Unit(benchmark::kMicrosecond);
+
+// The sound of an export: a 30 s take with eight voices, mixed block by
+// block through the mixer the player hears (edges, pan, soft clip) and
+// turned into the 16-bit samples of the WAV file. The counter
+// times_real_time is how many seconds of sound one second of work makes.
+void BM_ExportTake(benchmark::State& state) {
+    engine::Engine engine;
+    engine::AudioSystem& audio = engine.AddModule<engine::AudioSystem>();
+    std::vector<engine::AudioSource*> voices;
+    for (int i = 0; i < 8; ++i) {
+        voices.push_back(AddLoopingSource(engine, i));
+        voices.back()->SetPan(-0.6f + 0.17f * static_cast<float>(i));
+    }
+    audio.Flush();
+    constexpr std::size_t kTakeFrames = 30 * 48000;
+    constexpr std::size_t kExportBlock = 1024;
+    std::vector<float> block(kExportBlock * 2);
+    std::vector<std::int16_t> pcm(kExportBlock * 2);
+    audio.Mixer().Mix(block.data(), kExportBlock);
+    std::uint64_t blocks = 0;
+    const std::uint64_t before = kavbench::AllocCount();
+    for (auto _ : state) {
+        for (std::size_t done = 0; done < kTakeFrames; done += kExportBlock) {
+            audio.Mixer().Mix(block.data(), kExportBlock);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                pcm[i] = static_cast<std::int16_t>(
+                    std::lround(std::clamp(block[i], -1.0f, 1.0f) * 32767.0f));
+            benchmark::DoNotOptimize(pcm.data());
+            ++blocks;
+        }
+    }
+    state.counters["allocs_per_block"] =
+        blocks > 0 ? static_cast<double>(kavbench::AllocCount() - before) / blocks : 0.0;
+    state.counters["times_real_time"] = benchmark::Counter(
+        30.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExportTake)->Unit(benchmark::kMillisecond);
 
 }  // namespace

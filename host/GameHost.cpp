@@ -177,7 +177,10 @@ bool GameHost::StartUp() {
     }
     const double reportedLatency = device ? device->ReportedLatency() : 0.0;
     EngineModules::Add(*engine_, std::move(device));
-    engine_->Module<engine::AudioSystem>()->SetCueDelay(reportedLatency);
+    // The player's setting (a Bluetooth headset), or what the card reports.
+    engine_->Module<engine::AudioSystem>()->SetCueDelay(
+        options_.settings.audioLatencyMs ? *options_.settings.audioLatencyMs / 1000.0
+                                         : reportedLatency);
     // Without a window nothing draws the frame: the draw lists are not built.
     EngineModules::SetDrawn(*engine_, window_ != nullptr);
     // The phone's Java side, played by the desktop: it needs the HTTP client
@@ -253,6 +256,11 @@ int GameHost::Run() {
             return platform_->CloseNativeCommand(c);
         });
     }
+    if (options_.exportTake) {
+        export_ = std::make_unique<TakeExport>(*options_.exportTake, options_.exportOut);
+        if (!export_->Begin(*engine_))
+            return kExitStartUpFailed;
+    }
     if (script && window_) {
         // A screenshot is the window's back buffer: the last frame drawn
         // again, overlays and all, read before it would be shown.
@@ -293,6 +301,8 @@ int GameHost::Run() {
         const auto frameStart = std::chrono::steady_clock::now();
         engine_->Frame(delta);
         simulated += delta;
+        if (export_ && export_->AfterFrame(*engine_))
+            return export_->Succeeded() ? kExitDone : kExitStartUpFailed;
         if (!window_) {
             LetTheNetworkAnswer(*engine_, frameStart, frameTime);
             continue;

@@ -14,6 +14,7 @@
 #include "host/NativeCard.h"
 #include "host/ScreenshotWriter.h"
 #include "host/SdlAudioDevice.h"
+#include "host/TakeExport.h"
 #include "host/VideoOverlay.h"
 
 namespace KAV::Host {
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<DesktopWindow> window_;
     SdlAudioDevice* card_ = nullptr;  // owned by the audio system
+    std::unique_ptr<TakeExport> export_;
     ScreenshotWriter screenshots_;
     VideoOverlay videoOverlay_;
     BannerStrip bannerStrip_;

@@ -39,6 +39,13 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     app.add_option("--script", script,
                    "Play the commands of FILE against the game (docs/scripting.md)")
         ->check(CLI::ExistingFile);
+    long long exportId = 0;
+    auto* exportOpt =
+        app.add_option("--export-take", exportId,
+                       "Write the kept take ID as a 48 kHz 16-bit stereo WAV file (with --out) "
+                       "and exit; runs headless")
+            ->check(FlagCheck::WholeNumber("a take number ≥ 1", 1, INT_MAX));
+    app.add_option("--out", exportOut, "The WAV file --export-take writes");
     std::string checkDir;
     auto* checkOpt =
         app.add_option("--check-assets", checkDir,
@@ -67,6 +74,15 @@ std::optional<int> HostOptions::Parse(int argc, char** argv) {
     }
     if (secondsOpt->count() > 0)
         seconds = secondsValue;
+    if (exportOpt->count() > 0) {
+        if (exportOut.empty()) {
+            std::fprintf(stderr, "kav-game: --export-take needs --out FILE.wav\n");
+            return kExitBadCommandLine;
+        }
+        exportTake = exportId;
+        headless = true;
+        scene = kMusicStageBuildIndex;
+    }
     if (checkOpt->count() > 0)
         checkAssets = checkDir.empty() ? assetsDir : checkDir;
     if (!clockText.empty()) {

@@ -10,6 +10,8 @@ namespace KAV::Host {
 
 // What the command line asks of a run.
 struct HostOptions {
+    static constexpr int kMusicStageBuildIndex = 3;
+
     bool headless = false;
     std::optional<double> seconds;  // simulated seconds, then quit
     double frameTime = 1.0 / 60.0;
@@ -26,6 +28,9 @@ struct HostOptions {
     // folder) instead of playing.
     std::optional<std::string> checkAssets;
     std::string script;  // --script FILE: scripted play
+    // --export-take ID --out FILE: writes a kept take as a WAV file, headless.
+    std::optional<long long> exportTake;
+    std::string exportOut;
     // Settings of the outside world: the settings file, then the
     // environment, then the flags.
     HostSettings settings;

@@ -158,7 +158,21 @@ bool HostSettings::LoadFile(const std::string& path) {
         else
             Warn(where("window.fullscreen") + ": not true or false; left out");
     }
+    if (const toml::node* node = file["audio"]["latency_ms"].node()) {
+        if (node->is_number())
+            SetAudioLatency(*node->value<double>(), where("audio.latency_ms"));
+        else
+            Warn(where("audio.latency_ms") + ": not a number; left out");
+    }
     return true;
+}
+
+void HostSettings::SetAudioLatency(double value, const std::string& where) {
+    if (!std::isfinite(value) || value < 0.0 || value > kMaxAudioLatencyMs) {
+        Warn(where + ": " + std::to_string(value) + " is not 0 to 1000 milliseconds; left out");
+        return;
+    }
+    audioLatencyMs = value;
 }
 
 void HostSettings::LoadEnvironment(const Environment& environment) {
@@ -202,9 +216,20 @@ void HostSettings::LoadEnvironment(const Environment& environment) {
         SetWindowSize(*value, "KAV_WINDOW");
     if (const auto value = read("KAV_FULLSCREEN"))
         SetFullscreen(*value, "KAV_FULLSCREEN");
+    if (const auto value = read("KAV_AUDIO_LATENCY_MS")) {
+        if (const auto number = ParseNumber(*value))
+            SetAudioLatency(*number, "KAV_AUDIO_LATENCY_MS");
+        else
+            Warn("KAV_AUDIO_LATENCY_MS: \"" + *value + "\" is not a number; left out");
+    }
 }
 
 void HostSettings::AddOptions(CLI::App& app) {
+    app.add_option_function<double>(
+           "--audio-latency-ms", [this](double value) { audioLatencyMs = value; },
+           "How late the sound reaches the ears (a Bluetooth headset): the music stage's "
+           "visual cues wait that long (default: the sound card's own latency)")
+        ->check(FlagCheck::Number("0 to 1000 milliseconds", 0.0, false, kMaxAudioLatencyMs));
     app.add_option("--channel", channel,
                    "Channel number the platform layer reports (0 none, 1 OPPO, 2 VIVO, "
                    "3 HUAWEI, 4 Ohayoo, 5 XiaoMi, 6 HONOR)")

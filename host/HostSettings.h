@@ -36,6 +36,10 @@ namespace KAV::Host {
 //   [window]
 //   size = "1280x720"                 KAV_WINDOW              --window 1280x720
 //   fullscreen = false                KAV_FULLSCREEN (1|0)    --fullscreen
+//   [audio]
+//   latency_ms = 150                  KAV_AUDIO_LATENCY_MS    --audio-latency-ms 150
+//   (how late the sound reaches the ears, a Bluetooth headset's delay: the
+//   stage's visual cues wait that long; default the sound card's own)
 //
 // A value that cannot be used (wrong type, out of range) is left out with a
 // warning in `warnings`, and the value before it stays; a missing file is
@@ -67,6 +71,9 @@ struct HostSettings {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    // Milliseconds; none: the sound card's reported latency.
+    std::optional<double> audioLatencyMs;
+    static constexpr double kMaxAudioLatencyMs = 1000.0;
 
     // Lines about values that were left out, for the log once it is up.
     std::vector<std::string> warnings;
@@ -119,6 +126,7 @@ private:
     void SetServiceAddress(std::string& out, const std::string& value, const std::string& where);
     void SetWindowSize(const std::string& value, const std::string& where);
     void SetFullscreen(std::string_view value, const std::string& where);
+    void SetAudioLatency(double value, const std::string& where);
 };
 
 }  // namespace KAV::Host

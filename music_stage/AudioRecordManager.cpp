@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -13,12 +14,15 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registration.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "music_stage/Character.h"
 #include "music_stage/DragHandler.h"
 #include "music_stage/MusicGameManager.h"
 #include "music_stage/MusicObjectDataSO.h"
+#include "music_stage/TakeStore.h"
 
 namespace KAV {
 
@@ -80,6 +84,11 @@ int WholeSecondsUp(float seconds) {
 
 }  // namespace
 
+AudioRecordManager::AudioRecordManager() = default;
+AudioRecordManager::~AudioRecordManager() = default;
+// A copy (a template being instantiated) shares the kept takes.
+AudioRecordManager::AudioRecordManager(const AudioRecordManager& other) = default;
+
 void AudioRecordManager::OnCreate() {
     if (!Register(ServiceScope::Scene))
         return;
@@ -92,6 +101,69 @@ void AudioRecordManager::OnStart() {
     CollectStage();
     InitializeUI();
     SetupButtonListeners();
+    takes_ = TakeStore::Open(GetEngine().Prefs());
+    if (pendingReplay_ != 0)
+        // The performers take the version 0.2 s after their start.
+        Invoke("StartPendingReplay", 0.3, [this] { StartPendingReplay(); });
+}
+
+void AudioRecordManager::StartPendingReplay() {
+    const std::int64_t id = std::exchange(pendingReplay_, 0);
+    ReplaySavedTake(id);
+}
+
+int AudioRecordManager::VersionIndex() const {
+    if (const MusicGameManager* conductor = MusicGameManager::Instance())
+        for (std::size_t i = 0; i < conductor->MusicObjectDatas.size(); ++i)
+            if (conductor->MusicObjectDatas[i] == conductor->MusicObjectData)
+                return static_cast<int>(i);
+    return GetEngine().Prefs().GetInt(MusicGameManager::kSelectedVersionKey, 0);
+}
+
+std::optional<std::int64_t> AudioRecordManager::KeepTake() {
+    if (IsRecordingOrReplaying() || !takes_ || (audioEvents.empty() && totalRecordTime <= 0.0f)) {
+        engine::Log::Warning("[保存录音] 没有可以保存的录音");
+        return std::nullopt;
+    }
+    SavedTake take;
+    take.name = takes_->NextDefaultName();
+    take.recordedAt = GetEngine().Wall().Now(engine::Time::RealTime()).ToText();
+    take.version = VersionIndex();
+    take.length = totalRecordTime;
+    take.events = audioEvents;
+    const std::optional<std::int64_t> id = takes_->Add(take);
+    if (!id)
+        return std::nullopt;
+    engine::Log::Info(fmt::format("[保存录音] 名称: {0}, 时长: {1:.2f}s, 编号: {2}", take.name,
+                                  take.length, *id));
+    // One take is kept once: the button stays pressed-out until the next take.
+    if (keepBtn)
+        keepBtn->SetInteractable(false);
+    return id;
+}
+
+bool AudioRecordManager::ReplaySavedTake(std::int64_t id) {
+    if (isRecording || isReplaying || IsTaskRunning(countdownTask) || !takes_)
+        return false;
+    const std::optional<SavedTake> take = takes_->Find(id);
+    if (!take) {
+        engine::Log::Warning("[重放录音] 没有编号为 " + std::to_string(id) + " 的录音");
+        return false;
+    }
+    if (take->version != VersionIndex()) {
+        // The take's own stage: the version is chosen as the menu chooses it
+        // and the stage is loaded anew; its recorder replays the take then.
+        engine::Log::Info("[重放录音] 切换到版本 " + std::to_string(take->version));
+        GetEngine().Prefs().SetInt(MusicGameManager::kSelectedVersionKey, take->version);
+        pendingReplay_ = id;
+        GetEngine().Scenes().LoadAsync(GetEngine().Scenes().ActiveBuildIndex());
+        return true;
+    }
+    audioEvents = take->events;
+    totalRecordTime = static_cast<float>(take->length);
+    Show(recordPanel, false);
+    StartReplay();
+    return isReplaying;
 }
 
 void AudioRecordManager::OnDestroy() {
@@ -165,6 +237,8 @@ engine::Task AudioRecordManager::PrepareToRecord() {
 }
 
 void AudioRecordManager::StartRecording() {
+    if (keepBtn)
+        keepBtn->SetInteractable(true);
     audioEvents.clear();
     ++take_;
     recordStartTime = Now();
@@ -381,6 +455,7 @@ void AudioRecordManager::SetupButtonListeners() {
     Listen(restartBtn, &AudioRecordManager::RestartRecord);
     Listen(replayBtn, &AudioRecordManager::StartReplay);
     Listen(stopReplayBtn, &AudioRecordManager::StopReplay);
+    Listen(keepBtn, &AudioRecordManager::KeepTakeButton);
 }
 
 std::string_view AudioRecordManager::EventTypeName(EventType eventType) {
@@ -479,10 +554,12 @@ KAV_REGISTER(KAV::AudioRecordManager, "AudioRecordManager",
                  .Field("replayBtn", &KAV::AudioRecordManager::replayBtn)
                  .Field("prepareTime", &KAV::AudioRecordManager::prepareTime)
                  .Field("recordTime", &KAV::AudioRecordManager::recordTime)
+                 .Field("keepBtn", &KAV::AudioRecordManager::keepBtn)
                  .Operation("StartRecordProcess", &KAV::AudioRecordManager::StartRecordProcess)
                  .Operation("StopRecording", &KAV::AudioRecordManager::StopRecording)
                  .Operation("ReturnToGame", &KAV::AudioRecordManager::ReturnToGame)
                  .Operation("RestartRecord", &KAV::AudioRecordManager::RestartRecord)
                  .Operation("StartReplay", &KAV::AudioRecordManager::StartReplay)
                  .Operation("StopReplay", &KAV::AudioRecordManager::StopReplay)
+                 .Operation("KeepTake", &KAV::AudioRecordManager::KeepTakeButton)
                  .Operation("ClearAllCharacters", &KAV::AudioRecordManager::ClearAllCharacters));

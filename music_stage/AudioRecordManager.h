@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@ namespace KAV {
 
 class Character;
 class DragHandler;
+class TakeStore;
 
 // The stage's recorder: records what performers report during a timed take
 // and replays the take by calling the performers' own operations. One per
@@ -68,6 +71,7 @@ public:
     engine::Ref<engine::Button> replayBtn;
     float prepareTime = 3.0f;
     float recordTime = 30.0f;
+    engine::Ref<engine::Button> keepBtn;  // on the result panel: keeps the take
 
     // Run-time state.
     std::vector<AudioEvent> audioEvents;
@@ -83,6 +87,9 @@ public:
     // waits, so that events recorded at one time are due in one frame.
     double replayStartTime = 0.0;
 
+    AudioRecordManager();
+    ~AudioRecordManager() override;
+    AudioRecordManager(const AudioRecordManager& other);
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -104,6 +111,17 @@ public:
     void RestartRecord();
     void StartReplay();
     void StopReplay();
+
+    // Keeps the last take in the player's data, once; its id, or nothing.
+    std::optional<std::int64_t> KeepTake();
+    void KeepTakeButton() { KeepTake(); }
+    // Replays a kept take. One played on another stage version makes that
+    // version the stage's and replays once the stage has been loaded anew.
+    bool ReplaySavedTake(std::int64_t id);
+    // The kept takes, opened with the stage.
+    TakeStore* Takes() const { return takes_.get(); }
+    // The index of the version the stage plays ("SelectedVersion").
+    int VersionIndex() const;
 
     void ClearAllCharacters();
     Character* FindCharacterById(std::string_view characterId);
@@ -134,6 +152,11 @@ private:
     // The first step of a replayed placement: the performer takes the object.
     void BeginPlacement(Character& character, const AudioEvent& audioEvent);
 
+    void StartPendingReplay();
+
+    std::shared_ptr<TakeStore> takes_;
+    // A kept take waiting for its own stage version to be loaded.
+    static inline std::int64_t pendingReplay_ = 0;
     engine::TaskHandle countdownTask;  // the running PrepareToRecord
     std::uint32_t take_ = 0;           // counts the takes begun, for EventRef
 };

@@ -33,6 +33,8 @@ void HeadlessAudioDevice::Pump(AudioMixer& mixer, double realDelta) {
         mixer.Mix(block_.data(), frames);
         framesMixed_ += frames;
         Keep(block_.data(), frames);
+        if (tap_ != nullptr)
+            tap_->Take(block_.data(), frames);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioFormat.h"
+#include "engine/audio/OutputTap.h"
 
 namespace engine {
 
@@ -29,6 +30,9 @@ public:
     void KeepOutput(std::size_t frames);
     // The kept frames, oldest first, interleaved stereo.
     std::vector<float> KeptOutput() const;
+    // Hands every mixed block to `tap` as well (null: none).
+    void SetTap(OutputTap* tap) { tap_ = tap; }
+
     // Output frame number of the first kept frame.
     std::uint64_t KeptOutputStart() const { return framesMixed_ - kept_; }
 
@@ -42,6 +46,7 @@ private:
     std::size_t ringFrames_ = 0;
     std::size_t ringNext_ = 0;  // frame slot written next
     std::size_t kept_ = 0;      // frames held, up to ringFrames_
+    OutputTap* tap_ = nullptr;
 };
 
 }  // namespace engine

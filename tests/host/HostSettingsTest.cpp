@@ -233,6 +233,52 @@ TEST_F(HostSettingsTest, TheWindowSizeAndFullScreenComeFromFileEnvironmentAndFla
     }
 }
 
+TEST_F(HostSettingsTest, TheAudioLatencyComesFromFileEnvironmentAndFlags) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> flags;
+        std::optional<double> latency;
+        std::size_t warnings;
+    };
+    const std::vector<Case> cases = {
+        {"none: the sound card's own", "", {}, {}, std::nullopt, 0},
+        {"the file", "[audio]\nlatency_ms = 150\n", {}, {}, 150.0, 0},
+        {"the environment over the file",
+         "[audio]\nlatency_ms = 150\n",
+         {{"KAV_AUDIO_LATENCY_MS", "220.5"}},
+         {},
+         220.5,
+         0},
+        {"the flag over both",
+         "[audio]\nlatency_ms = 150\n",
+         {{"KAV_AUDIO_LATENCY_MS", "220"}},
+         {"--audio-latency-ms", "0"},
+         0.0,
+         0},
+        {"unusable values are left out",
+         "[audio]\nlatency_ms = \"slow\"\n",
+         {{"KAV_AUDIO_LATENCY_MS", "5000"}},
+         {},
+         std::nullopt,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.file);
+        env = {{"XDG_CONFIG_HOME", dir}};
+        env.insert(c.environment.begin(), c.environment.end());
+        HostSettings settings;
+        ASSERT_TRUE(LoadAndParse(settings, c.flags)) << parseError;
+        EXPECT_EQ(settings.audioLatencyMs, c.latency);
+        EXPECT_EQ(settings.warnings.size(), c.warnings)
+            << ::testing::PrintToString(settings.warnings);
+    }
+    HostSettings settings;
+    EXPECT_FALSE(LoadAndParse(settings, {"--audio-latency-ms", "-3"}));
+}
+
 TEST_F(HostSettingsTest, AWindowSizeIsWidthByHeightWithinWhatAWindowCanBe) {
     const std::vector<std::pair<std::string, std::optional<std::pair<int, int>>>> table = {
         {"1280x720", std::pair{1280, 720}},

@@ -11,6 +11,7 @@
 #include "MusicBoxStage.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "music_stage/BeatManager.h"
+#include "music_stage/TakeStore.h"
 
 namespace KAV {
 namespace {
@@ -116,6 +117,75 @@ TEST(StageSoundTest, EachPerformerIsHeardFromItsPlaceOnTheStage) {
     EXPECT_NEAR(rightAlone[1], 0.1f, 1e-4f);
     EXPECT_FLOAT_EQ(stage.left->audioSource->Pan(), -0.375f);
     EXPECT_FLOAT_EQ(stage.right->audioSource->Pan(), 0.375f);
+}
+
+}  // namespace
+}  // namespace KAV
+
+namespace KAV {
+namespace {
+
+// Two bars' worth of a tone, so where a voice stands in its loop shows.
+std::shared_ptr<engine::AudioClip> Tone(const std::string& name, double hertz) {
+    std::vector<float> samples(96000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.2f * static_cast<float>(std::sin(6.283185307179586 * hertz *
+                                                        static_cast<double>(i) / 48000.0));
+    return engine::AudioClip::Create(name, 1, std::move(samples));
+}
+
+TEST(StageSoundTest, AReplayOfAKeptTakeSoundsSampleForSampleLikeTheTake) {
+    SoundStage stage;
+    auto& entries = stage.s.version->musicObjectDataList;
+    for (MusicObjectData& entry : entries) {
+        if (entry.id == "1")
+            entry.audioClips = {Tone("low", 220.0), Tone("lower", 110.0)};
+        if (entry.id == "2")
+            entry.audioClips = {Tone("high", 660.0), Tone("higher", 880.0)};
+    }
+    AudioRecordManager* recorder = stage.parts.recorder;
+    const auto beatFrame = [&] {
+        // The first beat of the grid at least a second from now.
+        const double at = stage.beat->nextBeatTime + stage.beat->beatInterval;
+        return static_cast<std::uint64_t>(std::llround(at * 48000.0));
+    };
+    const auto window = [&](std::uint64_t from) {
+        const std::vector<float> out = stage.Device().KeptOutput();
+        const std::uint64_t first = stage.Device().KeptOutputStart();
+        return std::vector<float>(out.begin() + static_cast<long>((from - first) * 2),
+                                  out.begin() + static_cast<long>((from - first + 24000) * 2));
+    };
+
+    stage.parts.startRecordBtn->Click();
+    ASSERT_TRUE(stage.s.t.StepUntil([&] { return recorder->isRecording; }, 4.0));
+    stage.s.Wait(0.73);
+    stage.left->UpdateCharacter("1");
+    stage.s.Wait(0.41);
+    stage.right->UpdateCharacter("2");
+    stage.s.Wait(2.5);
+    const std::uint64_t liveFrom = beatFrame();
+    stage.s.t.StepUntil([&] { return stage.s.audio.Now() > liveFrom + 24000; }, 5.0);
+    const std::vector<float> live = window(liveFrom);
+    stage.parts.stopRecordBtn->Click();
+    ASSERT_TRUE(recorder->KeepTake());
+    stage.s.Wait(0.7);
+
+    ASSERT_TRUE(recorder->ReplaySavedTake(recorder->Takes()->List().front().id));
+    stage.s.Wait(0.5 + 0.73 + 0.41 + 2.5);
+    ASSERT_TRUE(recorder->isReplaying);
+    const std::uint64_t replayFrom = beatFrame();
+    stage.s.t.StepUntil([&] { return stage.s.audio.Now() > replayFrom + 24000; }, 5.0);
+    const std::vector<float> replayed = window(replayFrom);
+
+    ASSERT_EQ(live.size(), replayed.size());
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < live.size(); ++i)
+        largest = std::max(largest, std::fabs(live[i] - replayed[i]));
+    EXPECT_LT(largest, 1e-6f) << "the same loops on the same beat";
+    float level = 0.0f;
+    for (float x : live)
+        level = std::max(level, std::fabs(x));
+    EXPECT_GT(level, 0.1f) << "and they were heard";
 }
 
 }  // namespace

@@ -489,7 +489,20 @@ bool WriteFrames(const std::filesystem::path& folder) {
 }
 
 // A round button with a pictogram.
-enum class Glyph { Pause, Speaker, Muted, Broom, Record, Stop, Play, Back, Again, Solo, Cross };
+enum class Glyph {
+    Pause,
+    Speaker,
+    Muted,
+    Broom,
+    Record,
+    Stop,
+    Play,
+    Back,
+    Again,
+    Solo,
+    Cross,
+    Keep
+};
 
 void DrawSpeaker(Canvas& c, double cx, double cy, double u, Rgba ink) {
     c.Polygon({{cx - 4.5 * u, cy - 1.8 * u},
@@ -552,6 +565,14 @@ void DrawGlyph(Canvas& c, Glyph g, double cx, double cy, double s, Rgba ink) {
         case Glyph::Solo:
             c.Circle(cx, cy - 1.5 * u, 2.2 * u, ink);
             c.Ellipse(cx, cy + 3.2 * u, 3.8 * u, 2 * u, ink);
+            break;
+        case Glyph::Keep:
+            // A heart: the take is kept.
+            c.Circle(cx - 1.9 * u, cy - 1.2 * u, 2.3 * u, Hex(0xe53935));
+            c.Circle(cx + 1.9 * u, cy - 1.2 * u, 2.3 * u, Hex(0xe53935));
+            c.Polygon(
+                {{cx - 4.1 * u, cy - 0.4 * u}, {cx + 4.1 * u, cy - 0.4 * u}, {cx, cy + 4.2 * u}},
+                Hex(0xe53935));
             break;
         case Glyph::Cross:
             c.Line(cx - 3.5 * u, cy - 3.5 * u, cx + 3.5 * u, cy + 3.5 * u, 1.4 * u, ink);
@@ -665,6 +686,7 @@ bool Run(const std::filesystem::path& resources) {
          WriteButton(root / "Buttons" / "Replay.png", Glyph::Play, button, kInk) &&
          WriteButton(root / "Buttons" / "Return.png", Glyph::Back, button, kInk) &&
          WriteButton(root / "Buttons" / "Restart.png", Glyph::Again, button, kInk) &&
+         WriteButton(root / "Buttons" / "Keep.png", Glyph::Keep, button, kInk) &&
          WriteButton(root / "Buttons" / "TipMute.png", Glyph::Speaker, button, kInk, 64) &&
          WriteButton(root / "Buttons" / "TipMuteOn.png", Glyph::Muted, button, kInk, 64) &&
          WriteButton(root / "Buttons" / "TipSolo.png", Glyph::Solo, button, kInk, 64) &&
