@@ -97,7 +97,7 @@ void CharacterFigure::Build() {
     SceneObject* torso = MakePart("Torso", hips, glm::vec3(0.0f));
     Dress(torso, MeshPrimitive::Box, glm::vec3(0.42f, 0.56f, 0.24f) * s, glm::vec3(0, 0.3f * s, 0),
           bodyColor);
-    SceneObject* head = MakePart("Head", hips, glm::vec3(0, 0.72f * s, 0));
+    SceneObject* head = MakePart("Head", hips, glm::vec3(0, 0.62f * s, 0));
     Dress(head, MeshPrimitive::Sphere, glm::vec3(0.3f * s), glm::vec3(0, 0.13f * s, 0), headColor);
     SceneObject* armL = MakePart("ArmL", hips, glm::vec3(-0.28f * s, 0.55f * s, 0));
     SceneObject* armR = MakePart("ArmR", hips, glm::vec3(0.28f * s, 0.55f * s, 0));
