@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerSystem.h"
+#include "shell/GameApp.h"
 
 namespace KAV::runtest {
 namespace {
@@ -114,6 +115,21 @@ TEST_F(DragArea, APressOutsideTheAreaIsRefusedAndLiftingEveryFingerZeroesTheAxes
     EXPECT_EQ(camera->GetHorizontal(), 0.0f);
     EXPECT_FALSE(camera->isPressed);
     EXPECT_FALSE(marker->ActiveSelf());
+}
+
+TEST_F(DragArea, InKeyboardModeTheAxesAreTheMouses) {
+    GameApp* app = te.Create("GameApp")->AddComponent<GameApp>();
+    te.Step();
+    app->inputMode = InputMode::Keyboard;
+    Input::Feed().SetAxis("Mouse X", 1.5f);
+    Input::Feed().SetAxis("Mouse Y", -0.5f);
+    te.Step();
+    EXPECT_FLOAT_EQ(camera->GetHorizontal(), 1.5f);
+    EXPECT_FLOAT_EQ(camera->GetVertical(), -0.5f);
+    te.Step();
+    EXPECT_FLOAT_EQ(camera->GetHorizontal(), 0.0f) << "the mouse axes are one frame's movement";
+    te->Destroy(&app->Object());
+    te.Step();
 }
 
 // --- Follow camera --------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerSystem.h"
+#include "shell/GameApp.h"
 
 namespace KAV::runtest {
 namespace {
@@ -146,6 +147,21 @@ TEST_F(Stick, TheMovementKeysPushTheKnobWhenNoFingerHoldsIt) {
     te.Step();
     EXPECT_EQ(knobRect->anchoredPosition, glm::vec2(0.0f));
     EXPECT_EQ(stick->GetVertical(), 0.0f);
+}
+
+TEST_F(Stick, InKeyboardModeTheAxesAreTheKeyboardsMovementAxes) {
+    GameApp* app = te.Create("GameApp")->AddComponent<GameApp>();
+    te.Step();
+    ASSERT_EQ(app->inputMode, InputMode::Joystick) << "what the start-up sets";
+    app->inputMode = InputMode::Keyboard;
+    Input::Feed().SetAxis("Horizontal", -0.5f);
+    Input::Feed().SetAxis("Vertical", 1.0f);
+    te.Step();
+    EXPECT_FLOAT_EQ(stick->GetHorizontal(), -0.5f);
+    EXPECT_FLOAT_EQ(stick->GetVertical(), 1.0f);
+    EXPECT_EQ(knobRect->anchoredPosition, glm::vec2(0.0f)) << "the knob stays: no finger, no push";
+    te->Destroy(&app->Object());
+    te.Step();
 }
 
 // --- Virtual buttons --------------------------------------------------------
