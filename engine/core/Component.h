@@ -86,7 +86,18 @@ public:
     bool IsInvoking(std::string_view name) const;
     bool IsInvoking() const;
 
-    // The engine's side. Not for game code.
+    // Whether its creation and first-frame hooks have run; whether it is
+    // marked for destruction.
+    bool Created() const { return created_; }
+    bool Started() const { return started_; }
+    bool PendingDestroy() const { return pendingDestroy_; }
+    // How the engine copies a component of its type (Instantiate).
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+private:
+    // The engine's side: the lifecycle the engine and the objects drive.
+    friend class Engine;
+    friend class SceneObject;
     void DispatchCreate();
     void DispatchEnable();
     void DispatchStart();
@@ -95,14 +106,11 @@ public:
     void DispatchPhysicsStep() { OnPhysicsStep(); }
     void DispatchDisable();
     void DispatchDestroy();
-    bool Created() const { return created_; }
-    bool Started() const { return started_; }
     bool StartQueued() const { return startQueued_; }
     std::uint32_t Hooks() const { return hooks_; }
     // Brings `on_` in line with enabled && active-in-hierarchy, running
     // OnCreate / OnEnable / OnDisable as needed.
     void Refresh();
-    using Cloner = std::unique_ptr<Component> (*)(const Component&);
     void Attach(SceneObject* object, std::uint32_t hooks, Cloner cloner) {
         object_ = object;
         hooks_ = hooks;
@@ -111,10 +119,8 @@ public:
     Cloner GetCloner() const { return cloner_; }
     void MarkDestroyed();
     void SetStartQueued(bool queued) { startQueued_ = queued; }
-    bool PendingDestroy() const { return pendingDestroy_; }
     void SetPendingDestroy();
 
-private:
     void NoteStructureChange() const;
 
     SceneObject* object_ = nullptr;

@@ -138,18 +138,21 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     int ExitCode() const { return exitCode_; }
 
+    // The structure as it is now; see StructureStamp.
+    StructureStamp Structure() const { return {serial_, structureVersion_}; }
+
+private:
     // The engine's side of components and objects.
+    friend class Component;
+    friend class SceneObject;
     void OnComponentAdded(Component* component);
     void QueueStart(Component* component);
     void StopTasksOf(const Component* component) { tasks_.StopAllOf(component); }
     std::uint64_t NextDiscoveryIndex() { return nextDiscovery_++; }
-    // The structure as it is now; see StructureStamp.
-    StructureStamp Structure() const { return {serial_, structureVersion_}; }
     // Called by objects, components and the engine itself on every change
     // that a StructureStamp covers.
     void NoteStructureChange() { ++structureVersion_; }
 
-private:
     void AdvanceClocks(double realDelta);
     void RunServices(FramePhase phase);
     void RunPhysicsSteps();

@@ -141,8 +141,13 @@ public:
     bool IsDestroyed() const { return destroyed_; }
     bool PendingDestroy() const { return pendingDestroy_; }
 
-    // The engine's side.
+    // Its place in discovery order (creation order).
     std::uint64_t DiscoveryIndex() const { return discovery_; }
+
+private:
+    // The engine's side: what the engine and the components drive.
+    friend class Engine;
+    friend class Component;
     void SetDiscoveryIndex(std::uint64_t d) { discovery_ = d; }
     void SetScene(int scene) { scene_ = scene; }
     bool Constructing() const { return constructing_; }
@@ -156,7 +161,6 @@ public:
     // Drops the component from the list (its memory goes with it).
     void EraseComponent(const Component* component);
 
-private:
     void ReactToHierarchy(bool parentActive);
     // Marks this object's kept world values and its descendants' as stale.
     // A dirty object's descendants are all dirty already (working one out
