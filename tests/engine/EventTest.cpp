@@ -77,9 +77,7 @@ TEST(OneEvent, ACopyStartsWithoutListenersAndItsTokensDoNotMeetTheOriginals) {
 }
 
 TEST(OneEvent, FiringAllocatesNothingAndCopiesNoListener) {
-#if !KAV_ALLOC_COUNTER_REPLACES_NEW
-    GTEST_SKIP() << "allocation counting is left out under AddressSanitizer";
-#endif
+    // The counter counts under AddressSanitizer too (through its hook).
     engine::Event<float> dragged;
     float sum = 0.0f;
     std::string big(200, 'x');  // a capture too large for std::function's own buffer
