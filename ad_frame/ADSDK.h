@@ -12,6 +12,7 @@
 namespace KAV::ADFrame {
 
 struct AdParamScriptObject;
+struct SelectedDatesScriptObject;
 class Admanager;
 
 // A channel adapter: turns the ad manager's requests into the channel's.
@@ -30,6 +31,11 @@ public:
     int lastBannerIndex = -1;
     int lastNativeIndex = -1;
     int lastRewardIndex = -1;
+
+    // Kept for adapters that want them; nothing here reads them.
+    static inline std::shared_ptr<SelectedDatesScriptObject> selectedDatesSO;
+    static inline float LoopNativeTime = 30.0f;
+    static inline float LoopBannerTime = 30.0f;
 
     // Keeps the asset and copies the active set's ids, then prepares a video.
     virtual void OnInit(std::shared_ptr<AdParamScriptObject> param);
