@@ -80,9 +80,13 @@ inline std::string ReadWhole(const std::filesystem::path& path) {
 // The environment a windowed run of the game gets: the tests' X display
 // (an Xvfb of the test's own when $DISPLAY names none; a test begins with
 // KAV_REQUIRE_DISPLAY()) and no sound card.
+// Under AddressSanitizer the windowed game's leak check is off: Mesa's GL
+// driver and D-Bus keep memory to the end that is theirs, not the game's
+// (headless runs keep the check).
 inline std::vector<std::string> WindowedEnvironment() {
     kavtest::VirtualDisplay::Ensure();
-    return {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    return {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
 }
 
 class GameFolder {

@@ -9,6 +9,7 @@
 //
 //   KAV_REQUIRE_DISPLAY();   // first thing in a test that draws
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -39,8 +40,14 @@ public:
         } else {
             s.ok = Start(s);
         }
-        if (s.ok)
+        if (s.ok) {
             setenv("SDL_VIDEODRIVER", "x11", 1);
+            // Mesa's software driver, held for the life of the process: GL
+            // unloads it when the last context goes, and the leak check at
+            // exit could then not name the driver's own allocations it keeps
+            // (tests/host/LeakSuppressions.cpp names them).
+            dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+        }
         return s.ok;
     }
     static const std::string& Fault() { return Get().fault; }
