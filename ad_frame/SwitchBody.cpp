@@ -3,7 +3,9 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/HttpQuery.h"
 
 namespace KAV::ADFrame {
@@ -73,6 +75,27 @@ void SwitchBody::Read(std::string_view body, int& getGGType, int& GD) {
         GD = gd;
         engine::Log::Info("GD: " + std::to_string(gd));
     }
+}
+
+engine::Task SwitchBody::Fetch(std::string url, int* getGGType, int* GD) {
+    if (url.empty()) {
+        engine::Log::Warning("no remote switch service address is set; the switch values stay");
+        co_return;
+    }
+    engine::HttpClient* http = engine::Engine::Current().Module<engine::HttpClient>();
+    if (!http) {
+        engine::Log::Warning("no HTTP client is running; the switch values stay");
+        co_return;
+    }
+    std::shared_ptr<engine::HttpRequest> request = http->Get(url);
+    co_await engine::WaitFor(request);
+    const engine::HttpResult& result = request->Result();
+    if (!result.Ok()) {
+        engine::Log::Error("请求错误: " + result.error);
+        co_return;
+    }
+    engine::Log::Info("请求返回: " + result.body);
+    Read(result.body, *getGGType, *GD);
 }
 
 }  // namespace KAV::ADFrame

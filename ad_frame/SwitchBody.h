@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Task.h"
+
 namespace KAV::ADFrame {
 
 // The remote switch service's request and answer. The answer reads
@@ -20,6 +22,10 @@ public:
     // Reads `body` into the two values; markers that cannot be read leave
     // their value as it was. Writes "getGGType: " / "GD: " lines.
     static void Read(std::string_view body, int& getGGType, int& GD);
+    // Fetches `url` and reads the answer into the two values, which must
+    // outlive the task (the rules' own statics). An empty address, no HTTP
+    // client or a failed request leaves them as they were, with one line.
+    static engine::Task Fetch(std::string url, int* getGGType, int* GD);
 };
 
 }  // namespace KAV::ADFrame

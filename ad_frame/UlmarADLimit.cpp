@@ -2,10 +2,8 @@
 
 #include "ad_frame/AdParamScriptObject.h"
 #include "ad_frame/SwitchBody.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Registration.h"
-#include "engine/net/HttpClient.h"
 
 namespace KAV::ADFrame {
 
@@ -51,24 +49,7 @@ void UlmarADLimit::OnInit(const AdParamScriptObject& param,
 }
 
 engine::Task UlmarADLimit::MyHttpGet(std::string url) {
-    if (url.empty()) {
-        Log::Warning("no remote switch service address is set; the switch values stay");
-        co_return;
-    }
-    engine::HttpClient* http = engine::Engine::Current().Module<engine::HttpClient>();
-    if (!http) {
-        Log::Warning("no HTTP client is running; the switch values stay");
-        co_return;
-    }
-    std::shared_ptr<engine::HttpRequest> request = http->Get(url);
-    co_await engine::WaitFor(request);
-    const engine::HttpResult& result = request->Result();
-    if (!result.Ok()) {
-        Log::Error("请求错误: " + result.error);
-        co_return;
-    }
-    Log::Info("请求返回: " + result.body);
-    SwitchBody::Read(result.body, getGGType, GD);
+    return SwitchBody::Fetch(std::move(url), &getGGType, &GD);
 }
 
 KAV_REGISTER(UlmarADLimit, "UlmarADLimit", .Extends<ADLimit>());
