@@ -3,31 +3,15 @@
 #include <string>
 
 #include "engine/core/Screen.h"
+#include "host/OverlayItem.h"
 
 namespace KAV::Host {
 namespace {
 
 constexpr glm::vec2 kSize{960.0f, 600.0f};
 
-engine::UIDrawItem Box(glm::vec2 min, glm::vec2 max, engine::Color color) {
-    engine::UIDrawItem item;
-    item.kind = engine::UIDrawItem::Kind::Image;
-    item.rect = {min, max};
-    item.color = color;
-    return item;
-}
-
-engine::UIDrawItem Label(glm::vec2 min, glm::vec2 max, std::string text, int size,
-                         engine::Color color) {
-    engine::UIDrawItem item;
-    item.kind = engine::UIDrawItem::Kind::Text;
-    item.rect = {min, max};
-    item.text = std::move(text);
-    item.fontSize = size;
-    item.alignment = engine::TextAlignment::MiddleCenter;
-    item.color = color;
-    return item;
-}
+using OverlayItem::Box;
+using OverlayItem::Label;
 
 engine::ScreenRect CardRect() {
     const glm::vec2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};

@@ -4,28 +4,13 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
+#include "host/OverlayItem.h"
 
 namespace KAV::Host {
 namespace {
 
-engine::UIDrawItem Box(glm::vec2 min, glm::vec2 max, engine::Color color) {
-    engine::UIDrawItem item;
-    item.kind = engine::UIDrawItem::Kind::Image;
-    item.rect = {min, max};
-    item.color = color;
-    return item;
-}
-
-engine::UIDrawItem Label(glm::vec2 min, glm::vec2 max, std::string text, int size) {
-    engine::UIDrawItem item;
-    item.kind = engine::UIDrawItem::Kind::Text;
-    item.rect = {min, max};
-    item.text = std::move(text);
-    item.fontSize = size;
-    item.alignment = engine::TextAlignment::MiddleCenter;
-    item.color = engine::Color::White();
-    return item;
-}
+using OverlayItem::Box;
+using OverlayItem::Label;
 
 // The close button's place: the top-right corner, as video players put it.
 engine::ScreenRect CloseRect() {
