@@ -31,11 +31,14 @@ std::string RunWithTarget(const GameFolder& folder, int target) {
 
 // The warnings and errors of a run, but for the ad frame's note that a
 // desktop run without service addresses cannot look up the player's place
-// (the run scene starts the ad loops).
+// (the run scene starts the ad loops), and the end screen's note that a run
+// started without the menu has no progress to pay a win bonus into.
 std::vector<std::string> RunComplaints(const GameRun& run) {
     std::vector<std::string> lines = Complaints(run);
     std::erase_if(lines, [](const std::string& line) {
-        return line.find("no IP-location service address is set") != std::string::npos;
+        return line.find("no IP-location service address is set") != std::string::npos ||
+               line.find("End_UI: no GameApp (a run started without the menu)") !=
+                   std::string::npos;
     });
     return lines;
 }
