@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteDisplay.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UIRect.h"
 
 namespace KAV::Host {
@@ -258,7 +259,10 @@ void ScriptDriver::FeedPointerStep(const PointerStep& step) {
 }
 
 void ScriptDriver::FeedKey(const std::string& name, bool down) {
-    engine::Input::Feed().SetKey(name, down);
+    // While a field has the keyboard a pressed key types (the mapper below
+    // hands the editing keys to the field), as at the keyboard.
+    if (!down || !engine::Input::Feed().TextEntry().Wanted())
+        engine::Input::Feed().SetKey(name, down);
     // Through the window's key mapping too, so that scripted keys drive the
     // sticks and the character's actions as the keyboard does. The key's
     // own name is fed above already.
@@ -349,6 +353,26 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         if (args[1] != "down" && args[1] != "up")
             return Fail(command, "key state must be down or up");
         FeedKey(args[0], args[1] == "down");
+        waitFrames_ = 1;
+        return true;
+    }
+    if (verb == "type") {
+        if (!need(2))
+            return false;
+        engine::SceneObject* object = engine.FindPath(args[0], true);
+        if (!object)
+            return Fail(command, "no object at \"" + args[0] + "\"");
+        auto* field = object->GetComponent<engine::TextField>();
+        if (!field)
+            return Fail(command, "\"" + args[0] + "\" has no text field");
+        // As the player would: the field takes the keyboard first (a click
+        // on it), then the text arrives as the window's text input.
+        field->Focus();
+        if (!field->IsFocused())
+            return Fail(command, "\"" + args[0] +
+                                     "\" does not take the keyboard (inactive or "
+                                     "not interactable)");
+        engine::Input::Feed().TextEntry().FeedText(args[1]);
         waitFrames_ = 1;
         return true;
     }

@@ -28,6 +28,12 @@ void SdlInputMapper::Feed(const SDL_Event& event, engine::InputState& input) {
         case SDL_KEYUP:
             FeedKey(event.key, input);
             break;
+        case SDL_TEXTINPUT:
+            input.TextEntry().FeedText(event.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            input.TextEntry().FeedComposition(event.edit.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             FeedButton(event.button, input);
@@ -45,6 +51,15 @@ void SdlInputMapper::Feed(const SDL_Event& event, engine::InputState& input) {
 }
 
 void SdlInputMapper::FeedKey(const SDL_KeyboardEvent& key, engine::InputState& input) {
+    // While a field has the keyboard, keys type: the editing keys (with the
+    // system's repeats) go to the field, and no key pressed for typing also
+    // moves the character or pauses the game. Releases pass, so nothing held
+    // before stays down.
+    if (key.state == SDL_PRESSED && input.TextEntry().Wanted()) {
+        if (const auto edit = EditKeyOf(key.keysym.scancode))
+            input.TextEntry().FeedKey(*edit);
+        return;
+    }
     // Auto-repeat is the system typing for a held key; the game sees the key
     // held, not pressed again.
     if (key.repeat != 0)
@@ -70,6 +85,31 @@ void SdlInputMapper::FeedKey(const SDL_KeyboardEvent& key, engine::InputState& i
             held_[stick.direction] &= ~stick.bit;
         FeedSticks(input);
         return;
+    }
+}
+
+std::optional<engine::EditKey> SdlInputMapper::EditKeyOf(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_BACKSPACE:
+            return engine::EditKey::Backspace;
+        case SDL_SCANCODE_DELETE:
+            return engine::EditKey::Delete;
+        case SDL_SCANCODE_LEFT:
+            return engine::EditKey::Left;
+        case SDL_SCANCODE_RIGHT:
+            return engine::EditKey::Right;
+        case SDL_SCANCODE_HOME:
+            return engine::EditKey::Home;
+        case SDL_SCANCODE_END:
+            return engine::EditKey::End;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_RETURN2:
+        case SDL_SCANCODE_KP_ENTER:
+            return engine::EditKey::Enter;
+        case SDL_SCANCODE_ESCAPE:
+            return engine::EditKey::Escape;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <optional>
+
+#include "engine/input/TextEntryFeed.h"
+
 #include "host/Letterbox.h"
 
 namespace engine {
@@ -20,6 +24,8 @@ namespace KAV::Host {
 //     "Horizontal" / "Vertical" sticks;
 //   - the character's actions are fed as keys of their own: either Shift is
 //     "Sprint", C "Crouch", Space "Jump", R "Roll" (Escape stays the game's);
+//   - while a text field has the keyboard, typed text, an input method's
+//     composition and the editing keys go to the field instead;
 //   - losing focus releases everything, so no key sticks down while the
 //     player is in another window.
 class SdlInputMapper {
@@ -32,6 +38,8 @@ public:
 
     // Feeds one event; events that are not input are ignored.
     void Feed(const SDL_Event& event, engine::InputState& input);
+    // The key that edits a field's text, if `scancode` is one.
+    static std::optional<engine::EditKey> EditKeyOf(SDL_Scancode scancode);
 
 private:
     // The stick directions, each held by either of its two keys.

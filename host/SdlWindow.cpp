@@ -1,5 +1,7 @@
 #include "host/SdlWindow.h"
 
+#include "engine/input/InputState.h"
+
 #include <algorithm>
 #include <string>
 
@@ -49,6 +51,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window->window_, 160, 90);
+    // SDL starts with text input on; it waits for a field that asks.
+    SDL_StopTextInput();
 
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (window->context_ == nullptr) {
@@ -106,6 +110,8 @@ bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* mo
     // Mouse positions come in window points; the window may have been
     // resized (or the game's screen changed) since the last pump.
     UpdateLetterbox();
+    if (input != nullptr)
+        FollowTextEntry(input->TextEntry());
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
@@ -130,6 +136,25 @@ bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* mo
             mapper_.Feed(event, *input);
     }
     return !quit_;
+}
+
+void SdlWindow::FollowTextEntry(const engine::TextEntryFeed& entry) {
+    // The window's text input (and with it an input method's candidate box)
+    // is on only while a field has the keyboard, so typing elsewhere plays
+    // the game rather than composing characters.
+    const bool active = SDL_IsTextInputActive() == SDL_TRUE;
+    if (entry.Wanted() && !active) {
+        const Letterbox& box = mapper_.GetLetterbox();
+        const glm::vec2 topLeft = box.ToOutput({entry.WantedMin().x, entry.WantedMax().y});
+        const glm::vec2 bottomRight = box.ToOutput({entry.WantedMax().x, entry.WantedMin().y});
+        SDL_Rect rect{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+                      static_cast<int>(bottomRight.x - topLeft.x),
+                      static_cast<int>(bottomRight.y - topLeft.y)};
+        SDL_SetTextInputRect(&rect);
+        SDL_StartTextInput();
+    } else if (!entry.Wanted() && active) {
+        SDL_StopTextInput();
+    }
 }
 
 void SdlWindow::ToggleFullscreen() {

@@ -14,7 +14,8 @@
 
 namespace engine {
 class InputState;
-}
+class TextEntryFeed;
+}  // namespace engine
 
 namespace KAV::Host {
 
@@ -62,6 +63,7 @@ public:
 private:
     SdlWindow() = default;
     void UpdateLetterbox();
+    void FollowTextEntry(const engine::TextEntryFeed& entry);
 
     std::unique_ptr<SdlSubsystem> video_;
     SDL_Window* window_ = nullptr;

@@ -156,6 +156,7 @@ void InputState::Advance(std::uint64_t frame) {
         button.Advance();
     mousePosition_ = fedMousePosition_;
     AdvanceTouches();
+    textEntry_.Advance();
 }
 
 void InputState::AdvanceAxes() {

@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/TextEntryFeed.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -65,6 +66,11 @@ public:
     bool MouseButtonDown(int button) const;
     bool MouseButtonUp(int button) const;
 
+    // Text typed for the field that has the keyboard: fed by the host, read
+    // by the field; advanced with the rest.
+    TextEntryFeed& TextEntry() { return textEntry_; }
+    const TextEntryFeed& TextEntry() const { return textEntry_; }
+
 private:
     // A key or mouse button: what was fed, and what the current frame reads.
     struct Switch {
@@ -116,6 +122,8 @@ private:
 
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
+
+    TextEntryFeed textEntry_;
 };
 
 }  // namespace engine

@@ -100,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "1: expected \"expect-position PATH X,Y,Z TOLERANCE\""},
         Failure{"NanTolerance", "expect-position GameEntry 0,0,0 nan\n",
                 "1: expected \"expect-position PATH X,Y,Z TOLERANCE\""},
+        Failure{"TypeWithoutText", "type GameEntry/Panel\n",
+                "1: \"type\" takes 2 argument(s), got 1"},
+        Failure{"TypeTwoTexts", "type GameEntry/Panel a b\n",
+                "1: \"type\" takes 2 argument(s), got 3"},
+        Failure{"TypeIntoNothing", "type Nowhere/Name abc\n", "1: no object at \"Nowhere/Name\""},
+        Failure{"TypeIntoNoField", "type GameEntry/Panel abc\n",
+                "1: \"GameEntry/Panel\" has no text field"},
         Failure{"ScreenshotWithTwoFiles", "screenshot a.png b.png\n",
                 "1: \"screenshot\" takes 1 argument(s), got 2"}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });

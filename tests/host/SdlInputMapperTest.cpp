@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/input/InputState.h"
@@ -275,6 +276,42 @@ TEST_F(SdlInputMapperTest, EscapeIsNoCharacterAction) {
     EXPECT_TRUE(input.Key("Escape"));
     for (const char* action : {"Sprint", "Crouch", "Jump", "Roll", "Strafe"})
         EXPECT_FALSE(input.Key(action)) << action;
+}
+
+TEST_F(SdlInputMapperTest, WhileAFieldHasTheKeyboardKeysTypeAndDoNotPlayTheGame) {
+    input.TextEntry().Want({0, 0}, {100, 40});
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "录");
+    mapper.Feed(text, input);
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    std::snprintf(edit.edit.text, sizeof edit.edit.text, "%s", "yin");
+    mapper.Feed(edit, input);
+    Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true);
+    Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true, true);  // held: the system repeats
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    Key(SDLK_w, SDL_SCANCODE_W, true);
+    NextFrame();
+    const auto events = input.TextEntry().Events();
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, engine::TextEntryEvent::Kind::Text);
+    EXPECT_EQ(events[0].text, "录");
+    EXPECT_EQ(events[1].kind, engine::TextEntryEvent::Kind::Composition);
+    EXPECT_EQ(events[1].text, "yin");
+    EXPECT_EQ(events[2].key, engine::EditKey::Backspace);
+    EXPECT_EQ(events[3].key, engine::EditKey::Backspace);
+    EXPECT_EQ(events[4].key, engine::EditKey::Escape);
+    EXPECT_EQ(events[5].key, engine::EditKey::Enter);
+    EXPECT_FALSE(input.Key("Escape")) << "the field's, not the game's";
+    EXPECT_EQ(input.Axis("Vertical"), 0.0f) << "typing W moves nobody";
+    // Once the field lets go, keys play again.
+    input.TextEntry().StopWanting();
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    NextFrame();
+    EXPECT_TRUE(input.Key("Escape"));
+    EXPECT_TRUE(input.TextEntry().Events().empty());
 }
 
 }  // namespace

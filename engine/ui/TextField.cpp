@@ -1,0 +1,332 @@
+#include "engine/ui/TextField.h"
+
+#include "engine/core/Engine.h"
+#include "engine/data/Registration.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+
+namespace engine {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence starting at `at`, or 0 when
+// the bytes there are not one (a stray continuation byte, a cut sequence,
+// an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t SequenceAt(std::string_view s, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned lead = byte(at);
+    std::size_t width = 0;
+    unsigned lowest = 0;
+    unsigned code = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        width = 2;
+        code = lead & 0x1F;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        width = 3;
+        code = lead & 0x0F;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        width = 4;
+        code = lead & 0x07;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + width > s.size())
+        return 0;
+    for (std::size_t i = 1; i < width; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return width;
+}
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// A name is one line: no control characters.
+bool IsControl(std::string_view s, std::size_t at, std::size_t width) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    if (width == 1)
+        return lead < 0x20 || lead == 0x7F;
+    // U+0080..U+009F, the C1 controls: C2 80 .. C2 9F.
+    return width == 2 && lead == 0xC2 && static_cast<unsigned char>(s[at + 1]) < 0xA0;
+}
+
+}  // namespace
+
+std::size_t TextField::CharacterCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (char c : utf8)
+        if (!IsContinuation(c))
+            ++count;
+    return count;
+}
+
+TextField* TextField::Focused() {
+    return focused_.Get();
+}
+
+bool TextField::IsFocused() const {
+    return focused_.Get() == this;
+}
+
+void TextField::OnCreate() {
+    if (!textComponent)
+        textComponent = GetComponent<Text>();
+    caret_ = text.size();
+    if (Button* button = submitButton.Get())
+        submitToken_ = button->onClick.AddListener([this] { Submit(); });
+    Show();
+}
+
+void TextField::OnDestroy() {
+    if (Button* button = submitButton.Get())
+        button->onClick.RemoveListener(submitToken_);
+}
+
+void TextField::OnDisable() {
+    // A field that goes away while typed into keeps what was typed so far
+    // but gives the keyboard back.
+    if (IsFocused())
+        Release();
+}
+
+void TextField::OnPointerClick(const PointerEvent&) {
+    Focus();
+}
+
+void TextField::Focus() {
+    if (IsFocused() || !IsInteractable())
+        return;
+    if (TextField* other = focused_.Get())
+        other->Cancel();
+    focused_ = this;
+    before_ = text;
+    caret_ = text.size();
+    composition_.clear();
+    changed_ = true;
+    Show();
+}
+
+void TextField::Submit() {
+    if (!IsFocused())
+        return;
+    Release();
+    onSubmit.Invoke(text);
+}
+
+void TextField::Cancel() {
+    if (!IsFocused())
+        return;
+    text = before_;
+    caret_ = text.size();
+    Release();
+    onCancel.Invoke();
+}
+
+void TextField::Release() {
+    focused_.Reset();
+    composition_.clear();
+    changed_ = true;
+    if (auto* input = GetEngine().Module<InputSystem>())
+        input->State().TextEntry().StopWanting();
+    Show();
+}
+
+void TextField::SetText(std::string_view value) {
+    text.clear();
+    caret_ = 0;
+    Type(value);
+    changed_ = true;
+    Show();
+}
+
+void TextField::OnUpdate() {
+    if (!IsFocused())
+        return;
+    if (!IsInteractable()) {
+        Cancel();
+        return;
+    }
+    if (PressedElsewhere()) {
+        Cancel();
+        return;
+    }
+    InputSystem* input = GetEngine().Module<InputSystem>();
+    if (!input)
+        return;
+    TextEntryFeed& entry = input->State().TextEntry();
+    for (const TextEntryEvent& event : entry.Events()) {
+        Apply(event);
+        if (!IsFocused())
+            return;  // submitted or cancelled
+    }
+    if (const UIRect* rect = GetComponent<UIRect>()) {
+        const ScreenRect bounds = rect->ScreenBounds();
+        entry.Want(bounds.min, bounds.max);
+    } else {
+        entry.Want({0.0f, 0.0f}, {0.0f, 0.0f});
+    }
+    Show();
+}
+
+bool TextField::PressedElsewhere() const {
+    const InputSystem* input = GetEngine().Module<InputSystem>();
+    if (!input)
+        return false;
+    const UIRect* own = GetComponent<UIRect>();
+    const Button* button = submitButton.Get();
+    const UIRect* ok = button ? button->GetComponent<UIRect>() : nullptr;
+    for (const Touch& touch : input->State().Touches()) {
+        if (touch.phase != TouchPhase::Began)
+            continue;
+        const bool onField = own && own->ContainsScreenPoint(touch.position);
+        const bool onOk =
+            ok && button->IsActiveAndEnabled() && ok->ContainsScreenPoint(touch.position);
+        if (!onField && !onOk)
+            return true;
+    }
+    return false;
+}
+
+void TextField::Apply(const TextEntryEvent& event) {
+    switch (event.kind) {
+        case TextEntryEvent::Kind::Text:
+            composition_.clear();
+            Type(event.text);
+            break;
+        case TextEntryEvent::Kind::Composition:
+            composition_.clear();
+            // Only what could be typed shows while it is being composed.
+            for (std::size_t i = 0; i < event.text.size();) {
+                const std::size_t width = SequenceAt(event.text, i);
+                if (width == 0) {
+                    ++i;
+                    continue;
+                }
+                if (!IsControl(event.text, i, width))
+                    composition_.append(event.text, i, width);
+                i += width;
+            }
+            break;
+        case TextEntryEvent::Kind::Key:
+            // While an input method composes, its own keys edit the
+            // composition; the field's text is left alone.
+            if (!composition_.empty() && event.key != EditKey::Escape)
+                break;
+            switch (event.key) {
+                case EditKey::Backspace:
+                    EraseBefore();
+                    break;
+                case EditKey::Delete:
+                    EraseAfter();
+                    break;
+                case EditKey::Left:
+                    while (caret_ > 0 && IsContinuation(text[--caret_])) {
+                    }
+                    break;
+                case EditKey::Right:
+                    if (caret_ < text.size())
+                        ++caret_;
+                    while (caret_ < text.size() && IsContinuation(text[caret_]))
+                        ++caret_;
+                    break;
+                case EditKey::Home:
+                    caret_ = 0;
+                    break;
+                case EditKey::End:
+                    caret_ = text.size();
+                    break;
+                case EditKey::Enter:
+                    Submit();
+                    return;
+                case EditKey::Escape:
+                    Cancel();
+                    return;
+            }
+            break;
+    }
+    changed_ = true;
+}
+
+void TextField::Type(std::string_view utf8) {
+    std::size_t count = CharacterCount(text);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t width = SequenceAt(utf8, i);
+        if (width == 0) {
+            ++i;  // a broken byte is dropped, the rest still typed
+            continue;
+        }
+        if (characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit))
+            return;
+        if (!IsControl(utf8, i, width)) {
+            text.insert(caret_, utf8.substr(i, width));
+            caret_ += width;
+            ++count;
+        }
+        i += width;
+    }
+    changed_ = true;
+}
+
+void TextField::EraseBefore() {
+    if (caret_ == 0)
+        return;
+    std::size_t start = caret_ - 1;
+    while (start > 0 && IsContinuation(text[start]))
+        --start;
+    text.erase(start, caret_ - start);
+    caret_ = start;
+}
+
+void TextField::EraseAfter() {
+    if (caret_ >= text.size())
+        return;
+    std::size_t end = caret_ + 1;
+    while (end < text.size() && IsContinuation(text[end]))
+        ++end;
+    text.erase(caret_, end - caret_);
+}
+
+void TextField::Show() {
+    if (!changed_)
+        return;
+    changed_ = false;
+    Text* label = textComponent.Get();
+    if (!label)
+        return;
+    if (caret_ > text.size())
+        caret_ = text.size();
+    if (IsFocused()) {
+        shown_.assign(text, 0, caret_);
+        shown_ += composition_;
+        shown_ += kCaret;
+        shown_.append(text, caret_, std::string::npos);
+    } else {
+        shown_ = text;
+    }
+    if (label->text != shown_)
+        label->text = shown_;
+}
+
+KAV_REGISTER(TextField, "TextField",
+             .Extends<UIControl>()
+                 .Field("text", &TextField::text)
+                 .Field("characterLimit", &TextField::characterLimit)
+                 .Field("textComponent", &TextField::textComponent)
+                 .Field("submitButton", &TextField::submitButton)
+                 .Operation("Focus", &TextField::Focus)
+                 .Operation("Submit", &TextField::Submit)
+                 .Operation("Cancel", &TextField::Cancel));
+
+}  // namespace engine
