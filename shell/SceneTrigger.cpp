@@ -50,12 +50,27 @@ void SceneTrigger::StoreVersion(int versionIndex) {
 }
 
 void SceneTrigger::GotoTargetScene(int targetSceneIndex) {
-    StartTask(LoadScene(targetSceneIndex));
+    StartSwitch(targetSceneIndex);
 }
 
 void SceneTrigger::GotoTargetSceneTwoWithVersion(int versionIndex) {
     StoreVersion(versionIndex);
-    StartTask(LoadScene(kMusicStageScene));
+    StartSwitch(kMusicStageScene);
+}
+
+void SceneTrigger::StartSwitch(int targetSceneIndex) {
+    if (Object().ActiveInHierarchy()) {
+        StartTask(LoadScene(targetSceneIndex));
+        return;
+    }
+    // A button whose menu hides itself before the switch is asked for (a
+    // mode button that costs stamina) leaves this trigger switched off, and
+    // a switched-off object runs no task: the load goes straight on to the
+    // new scene, as a switch whose trigger is switched off mid-way does.
+    std::shared_ptr<engine::SceneLoadOperation> load =
+        GetEngine().Scenes().LoadAsync(targetSceneIndex);
+    if (load)
+        load->allowSceneActivation = true;
 }
 
 void SceneTrigger::GotoTargetSceneWithUIMgr(int targetSceneIndex) {

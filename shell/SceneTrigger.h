@@ -44,6 +44,9 @@ public:
 
 private:
     engine::Task FadeIn();
+    // The direct switch: the task under the overlay, or, from a trigger
+    // that is switched off, the load alone.
+    void StartSwitch(int targetSceneIndex);
     void StoreVersion(int versionIndex);
     void ShowOverlay(bool shown, const char* state);
 

@@ -203,7 +203,8 @@ TEST(AdsInWindow, TheMainSceneStartsTheLoopsWithItsAssignedConfiguration) {
     EXPECT_FALSE(run.ErrHas("广告参数为空")) << "the scene assigns the asset";
     // The loops' first round meets a place not yet known; the second, at
     // 30 s, is let through (no channel on this run, so nothing is sent).
-    EXPECT_EQ(run.OutCount("KAV_AD_Frame Other Native "), 2) << run.Both();
+    // The menu asks once more of its own, 1 s after its first frame.
+    EXPECT_EQ(run.OutCount("KAV_AD_Frame Other Native "), 3) << run.Both();
     EXPECT_TRUE(run.OutHas("Admanager showBannerAD")) << run.Both();
     EXPECT_NE(services.Requests().find("GET /getIp -> 200"), std::string::npos);
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "shell/PowerUseButton.h"
 #include "shell/SceneTrigger.h"
 #include "shell/ShellTemplates.h"
 #include "shell/screens/LoadingUI.h"
@@ -122,22 +123,34 @@ TEST_F(ContentTest, TheScreensHaveEveryChildTheirCodeLooksUp) {
 TEST_F(ContentTest, TheModeButtonsSwitchToTheStageWithTheDayAndTheNightVersion) {
     StartMain();
     UIBase* menu = Manager().ShowUI<Main_UI>("Main_UI");
+    t.Step();
     std::set<int> versions;
     for (int mode = 2; mode <= 6; ++mode) {
-        engine::Button* button = menu->Object().Find(Modes(mode))->GetComponent<engine::Button>();
-        ASSERT_NE(button, nullptr);
+        engine::SceneObject* card = menu->Object().Find(Modes(mode));
+        ASSERT_NE(card, nullptr);
+        // The switch waits for the stamina the card costs; the menu hides
+        // itself on the click, and a failed spend shows it again.
+        const PowerUseButton* spend = card->GetComponent<PowerUseButton>();
+        ASSERT_NE(spend, nullptr) << "Btn_Mode" << mode;
+        EXPECT_EQ(spend->button.Get(), card->GetComponent<engine::Button>());
+        EXPECT_EQ(spend->powerCost, 1);
         bool switches = false;
-        bool hides = false;
-        for (const engine::BoundEvent::Call* call : button->onClick.Calls()) {
+        for (const engine::BoundEvent::Call* call : spend->onPowerUseSuccess.Calls()) {
             const std::string& op = call->operation;
             if (op == "GotoSceneSonabox" || op == "GotoTargetSceneTwoWithVersion") {
                 switches = true;
                 versions.insert(std::get<int>(call->argument));
             }
-            hides = hides || op == "Hide";
         }
         EXPECT_TRUE(switches) << "Btn_Mode" << mode;
-        EXPECT_TRUE(hides) << "Btn_Mode" << mode;
+        bool showsTheMenu = false;
+        for (const engine::BoundEvent::Call* call : spend->onPowerUseFail.Calls())
+            showsTheMenu = showsTheMenu || (call->operation == "SetActive" &&
+                                            call->target.Get() == &menu->Object() &&
+                                            std::get<bool>(call->argument));
+        EXPECT_TRUE(showsTheMenu) << "Btn_Mode" << mode;
+        EXPECT_EQ(card->GetComponent<engine::Button>()->onClick.CallCount(), 0u)
+            << "Btn_Mode" << mode << ": a click switches only through the spend";
     }
     EXPECT_EQ(versions, (std::set<int>{0, 1}));
 

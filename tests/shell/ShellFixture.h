@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ad_frame/ADLimit.h"
+#include "ad_frame/ADMgr.h"
 #include "engine/anim/AnimationLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -36,6 +38,7 @@ protected:
     ShellTest() {
         PromptManager::Reset();
         HUDMgr::Reset();
+        ResetAdFrame();
         previousRoots_ = engine::Resources::Roots();
         engine::Resources::Clear();
         engine::Resources::SetRoot(std::string(KAV_TEST_ASSETS_DIR) + "/Resources");
@@ -52,6 +55,7 @@ protected:
     ~ShellTest() override {
         PromptManager::Reset();
         HUDMgr::Reset();
+        ResetAdFrame();
         engine::Resources::Clear();
         engine::Resources::SetRoot(previousRoots_.front());
         for (std::size_t i = 1; i < previousRoots_.size(); ++i)
@@ -99,6 +103,12 @@ protected:
         for (const auto& line : t.Log().Lines())
             n += line.level == engine::LogLevel::Error ? 1 : 0;
         return n;
+    }
+
+    // The menu asks the ad frame for ads: every test starts without one.
+    static void ResetAdFrame() {
+        ADFrame::ADMgr::ResetStatics();
+        ADFrame::ADLimit::ResetState();
     }
 
     bool withGameApp = true;
