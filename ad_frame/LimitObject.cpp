@@ -14,15 +14,21 @@ void LimitObject::OnStart() {
 }
 
 bool LimitObject::Blocked() {
+    if (!useLocationLimit && !useWorkingTimeLimit && !useTimeLimit && !useTreasureLimit)
+        return false;
+    // Every rule reads what the manager's set-up loads from the ad
+    // configuration (whether region and working-time blocking are on, the
+    // window, the dates): reach it first, or an object in a scene opened
+    // before the manager exists would be judged by the rules' construction
+    // values, which block nothing.
+    ADMgr::Instance();
     if (useLocationLimit && ADLimit::IsLimitLocation())
         return true;
     if (useWorkingTimeLimit && ADLimit::IsWorkingTime())
         return true;
     if (!useTimeLimit && !useTreasureLimit)
         return false;
-    // The date rules are asked of the gating object, which the manager
-    // makes: reach it first.
-    ADMgr::Instance();
+    // The date rules are asked of the gating object itself.
     ADLimit* limit = ADMgr::CurLimit.Get();
     if (!limit) {
         Log::Warning("LimitObject \"" + Object().Name() +

@@ -215,6 +215,30 @@ TEST_F(PlacementTest, AHiddenLimitObjectDoesNotComeBackWhenTheRuleLifts) {
     EXPECT_FALSE(limit->Object().ActiveSelf());
 }
 
+TEST_F(PlacementTest, ARegionOrWorkingTimeLimitObjectMakesTheManagerToKnowItsRules) {
+    for (const bool region : {true, false}) {
+        SCOPED_TRACE(region ? "region" : "working time");
+        Restart();
+        te.SetWallClock({2026, 1, 15, 10, 0, 0});  // a Thursday morning
+        auto param = Config();
+        param->LimitLocationOpen = region;
+        param->LimitWorkingTimeOpen = !region;
+        param->limitStrategy.start = time_h_m{7, 0};
+        param->limitStrategy.end = time_h_m{19, 0};
+        Ship(param);
+        // Nothing has asked for the manager: the rules' switches are still
+        // their construction values until the object's check makes it.
+        LimitObject* limit = Place<LimitObject>("Gated", [region](LimitObject& l) {
+            l.useLocationLimit = region;
+            l.useWorkingTimeLimit = !region;
+        });
+        EXPECT_NE(ADMgr::CurLimit.Get(), nullptr);
+        EXPECT_FALSE(limit->Object().ActiveSelf());
+        te->Destroy(&limit->Object());
+        te.Step();
+    }
+}
+
 TEST_F(PlacementTest, ADateLimitObjectMakesTheManagerWhenThereIsNone) {
     te.SetWallClock({2026, 1, 15, 10, 0, 0});
     auto param = Config();

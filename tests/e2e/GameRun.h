@@ -271,4 +271,15 @@ inline std::vector<std::string> Complaints(const GameRun& run) {
     return lines;
 }
 
+// The complaints of a run but for the ad frame's note that a desktop run
+// without service addresses cannot look up the player's place: it comes
+// with every scene whose ad placements ask the gating rules at start.
+inline std::vector<std::string> ComplaintsButTheOfflineNote(const GameRun& run) {
+    std::vector<std::string> lines = Complaints(run);
+    std::erase_if(lines, [](const std::string& line) {
+        return line.find("no IP-location service address is set") != std::string::npos;
+    });
+    return lines;
+}
+
 }  // namespace KAV::E2E

@@ -66,7 +66,7 @@ TEST(StoredVersion, TheNextRunOfTheStagePlaysTheNightVersionChosenBefore) {
     // A headless run of the stage takes version 1 without a word.
     const GameRun stage = folder.Run({"--headless", "--scene", "3", "--seconds", "1"});
     EXPECT_EQ(stage.exitCode, 0) << stage.Both();
-    EXPECT_EQ(Complaints(stage), std::vector<std::string>{}) << stage.Both();
+    EXPECT_EQ(ComplaintsButTheOfflineNote(stage), std::vector<std::string>{}) << stage.Both();
 
     GameRun run;
     const std::optional<Rgba> band = FrameBandOnScreen(folder, run);
@@ -99,7 +99,7 @@ TEST(StoredVersion, AStoredVersionTheStageLacksFallsBackToTheFirstWithAWarning) 
     ASSERT_EQ(write.exitCode, 0) << write.Both();
     const GameRun stage = folder.Run({"--headless", "--scene", "3", "--seconds", "1"});
     EXPECT_EQ(stage.exitCode, 0) << stage.Both();
-    EXPECT_EQ(Complaints(stage),
+    EXPECT_EQ(ComplaintsButTheOfflineNote(stage),
               std::vector<std::string>{"warning: [MusicGameManager] 版本 7 不存在，使用版本 0"})
         << stage.Both();
 }

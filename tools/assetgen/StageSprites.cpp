@@ -501,7 +501,8 @@ enum class Glyph {
     Again,
     Solo,
     Cross,
-    Keep
+    Keep,
+    Gift
 };
 
 void DrawSpeaker(Canvas& c, double cx, double cy, double u, Rgba ink) {
@@ -578,6 +579,16 @@ void DrawGlyph(Canvas& c, Glyph g, double cx, double cy, double s, Rgba ink) {
             c.Line(cx - 3.5 * u, cy - 3.5 * u, cx + 3.5 * u, cy + 3.5 * u, 1.4 * u, ink);
             c.Line(cx + 3.5 * u, cy - 3.5 * u, cx - 3.5 * u, cy + 3.5 * u, 1.4 * u, ink);
             break;
+        case Glyph::Gift:
+            // A wrapped present with its bow.
+            c.Ring(cx - 1.7 * u, cy - 3.4 * u, 1.5 * u, 0.8 * u, Hex(0xe53935));
+            c.Ring(cx + 1.7 * u, cy - 3.4 * u, 1.5 * u, 0.8 * u, Hex(0xe53935));
+            c.RoundRect(cx - 4.2 * u, cy - 0.2 * u, cx + 4.2 * u, cy + 4.6 * u, 0.6 * u,
+                        Hex(0xe53935));
+            c.RoundRect(cx - 4.8 * u, cy - 2.4 * u, cx + 4.8 * u, cy + 0.2 * u, 0.6 * u,
+                        Hex(0xb3263a));
+            c.RoundRect(cx - 0.8 * u, cy - 2.4 * u, cx + 0.8 * u, cy + 4.6 * u, 0.3 * u, ink);
+            break;
     }
 }
 
@@ -614,13 +625,32 @@ bool WriteRecord(const std::filesystem::path& file) {
     return c.Write(file);
 }
 
+// A gift of every locked box for one video: a gold button in both
+// versions, with the locks' red video tag.
+bool WriteGift(const std::filesystem::path& file) {
+    Canvas c(96, 96);
+    c.Circle(48, 51, 45, Rgba{0, 0, 0, 0.25});
+    c.Circle(48, 48, 45, Shade(Hex(0xf2c14e), 0.7));
+    c.Circle(48, 46, 41, Hex(0xf2c14e));
+    DrawGlyph(c, Glyph::Gift, 44, 46, 52, Hex(0xfff4dc));
+    c.RoundRect(58, 62, 94, 88, 7, Rgba{1, 1, 1, 0.9});
+    c.RoundRect(61, 65, 91, 85, 5, Hex(0xe53935));
+    c.Polygon({{71, 69}, {82, 75}, {71, 81}}, Rgba{1, 1, 1, 1});
+    return c.Write(file);
+}
+
+// A locked box: dimmed, a padlock, and the red video tag that says how it
+// opens (a tap offers a video).
 bool WriteLock(const std::filesystem::path& file) {
     Canvas c(120, 120);
     c.RoundRect(4, 4, 116, 112, 20, Rgba{0.1, 0.1, 0.14, 0.55});
-    c.Ring(60, 52, 20, 7, Hex(0xd8d8e0));
-    c.RoundRect(34, 52, 86, 92, 8, Hex(0xf2c14e));
-    c.Circle(60, 68, 6, kInk);
-    c.RoundRect(57, 68, 63, 82, 2, kInk);
+    c.Ring(52, 44, 18, 6.5, Hex(0xd8d8e0));
+    c.RoundRect(28, 44, 76, 80, 8, Hex(0xf2c14e));
+    c.Circle(52, 58, 5.5, kInk);
+    c.RoundRect(49.5, 58, 54.5, 70, 2, kInk);
+    c.RoundRect(64, 76, 112, 108, 8, Rgba{1, 1, 1, 0.9});
+    c.RoundRect(67, 79, 109, 105, 6, Hex(0xe53935));
+    c.Polygon({{82, 84}, {97, 92}, {82, 100}}, Rgba{1, 1, 1, 1});
     return c.Write(file);
 }
 
@@ -693,6 +723,7 @@ bool Run(const std::filesystem::path& resources) {
          // Soloed: the same figure on a lit face.
          WriteButton(root / "Buttons" / "TipSoloOn.png", Glyph::Solo, Hex(0xf2c14e), kInk, 64) &&
          WriteButton(root / "Buttons" / "TipClear.png", Glyph::Cross, button, kInk, 64) &&
+         WriteGift(root / "Buttons" / "Gift.png") &&
          WritePanel(root / "Buttons" / "TipPanel.png", 190, 72, Hex(0x2a2230, 0.85),
                     Hex(0xf2c14e)) &&
          WritePanel(root / "Buttons" / "RecorderPanel.png", 560, 360, Hex(0x2a2230, 0.92),
