@@ -17,8 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/data/DataLayer.h"
-#include "engine/net/HttpClient.h"
 #include "engine/data/SceneManifestFile.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/SceneManager.h"
 #include "host/DataFolderLock.h"
@@ -46,8 +46,8 @@ void LetTheNetworkAnswer(engine::Engine& engine, std::chrono::steady_clock::time
         return;
     const auto end = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(frameTime));
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
     if (left.count() > 0)
         http->WaitForActivity(left);
 }
@@ -92,6 +92,10 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
+    if (exportProcess_) {
+        TakeExporter::Install(nullptr);
+        exportProcess_.reset();
+    }
     if (card_ != nullptr)
         card_->LogStats();
     window_.reset();
@@ -190,6 +194,12 @@ bool GameHost::StartUp() {
     KAV::PlatformMessage::url = options_.settings.switchUrl;
     KAV::ADFrame::ADLimit::ipLocationService = options_.settings.ipLocationUrl;
     KAV::ADFrame::ADLimit::switchService = options_.settings.switchServiceUrl;
+    // The window's exports of kept takes run beside the game (a run that is
+    // itself such an export needs none).
+    if (!options_.exportTake) {
+        exportProcess_ = std::make_unique<TakeExportProcess>(options_.assetsDir);
+        TakeExporter::Install(exportProcess_.get());
+    }
     platform_ = std::make_unique<DesktopPlatform>(
         *engine_, *engine_->Module<engine::MessageDelivery>(), options_.settings);
     if (!LoadSceneManifest())

@@ -15,6 +15,7 @@
 #include "host/ScreenshotWriter.h"
 #include "host/SdlAudioDevice.h"
 #include "host/TakeExport.h"
+#include "host/TakeExportProcess.h"
 #include "host/VideoOverlay.h"
 
 namespace KAV::Host {
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<DesktopWindow> window_;
     SdlAudioDevice* card_ = nullptr;  // owned by the audio system
     std::unique_ptr<TakeExport> export_;
+    std::unique_ptr<TakeExportProcess> exportProcess_;
     ScreenshotWriter screenshots_;
     VideoOverlay videoOverlay_;
     BannerStrip bannerStrip_;

@@ -148,6 +148,7 @@ std::optional<std::int64_t> TakeStore::Add(const SavedTake& take) {
         Complain(where_, "the take \"" + name + "\" cannot be kept", db_);
         return std::nullopt;
     }
+    ++revision_;
     return sqlite3_last_insert_rowid(db_);
 }
 
@@ -163,6 +164,7 @@ bool TakeStore::Rename(std::int64_t id, std::string_view name) {
         Complain(where_, "take " + std::to_string(id) + " cannot be renamed", db_);
         return false;
     }
+    ++revision_;
     return sqlite3_changes(db_) == 1;
 }
 
@@ -173,6 +175,7 @@ bool TakeStore::Remove(std::int64_t id) {
         Complain(where_, "take " + std::to_string(id) + " cannot be deleted", db_);
         return false;
     }
+    ++revision_;
     return sqlite3_changes(db_) == 1;
 }
 

@@ -42,6 +42,9 @@ public:
     // Newest first.
     std::vector<SavedTake> List() const;
     std::optional<SavedTake> Find(std::int64_t id) const;
+    // Counts the changes made through this store (keeps, renames, deletes),
+    // so a list on screen knows when to show them.
+    std::uint64_t Revision() const { return revision_; }
     // "录音 N": one more than the highest N a kept take is named with.
     std::string NextDefaultName() const;
 
@@ -61,6 +64,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::string where_;  // the file, for log lines
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace KAV
