@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -278,19 +279,22 @@ void TakeListPanel::Rename(int row, const std::string& name) {
     EndRename(row);
     if (!take || !store)
         return;
+    // Copied: the list is read anew below.
+    const std::int64_t id = take->id;
     const std::string old = take->name;
     if (Blank(name)) {
         Say("名称不能为空, 保留原名「" + old + "」");
         engine::Log::Warning("[录音列表] 空的名称不予采用, 保留「" + old + "」");
         return;
     }
-    if (!store->Rename(take->id, name)) {
+    if (!store->Rename(id, name)) {
         Say("「" + old + "」无法改名");
         return;
     }
     Refresh();
-    const SavedTake* renamed = TakeAt(row);
-    const std::string now = renamed && renamed->id == take->id ? renamed->name : name;
+    // The store trims and cuts the name: say what it keeps.
+    const std::optional<SavedTake> renamed = store->Find(id);
+    const std::string now = renamed ? renamed->name : name;
     engine::Log::Info("[录音列表] 「" + old + "」改名为「" + now + "」");
     Say("已改名为「" + now + "」");
 }
