@@ -80,5 +80,84 @@ TEST(KeptTake, ExportingATakeThatIsNotThereFailsWithALineAndNoFile) {
     EXPECT_EQ(noOut.exitCode, 2);
 }
 
+// Keeps one take (the heart button) and kills the game right after.
+void KeepOneTakeAndKill(GameFolder& folder) {
+    auto game =
+        folder.Start({"--headless", "--scene", "3", "--script", ScriptPath("stage_keep_take.txt")});
+    ASSERT_TRUE(game->Started());
+    ASSERT_TRUE(game->WaitForOut("[保存录音] 名称: 录音 1")) << game->OutSoFar();
+    kill(game->Pid(), SIGKILL);
+    game->Wait(10.0);
+}
+
+// Runs a stage script that waits at its end, until `line` is out, then
+// kills the game: what the script did must last without a save.
+void RunUntilAndKill(GameFolder& folder, const std::string& script, const std::string& line) {
+    auto game = folder.Start({"--headless", "--scene", "3", "--script", ScriptPath(script)});
+    ASSERT_TRUE(game->Started());
+    ASSERT_TRUE(game->WaitForOut(line)) << game->OutSoFar();
+    kill(game->Pid(), SIGKILL);
+    const GameRun killed = game->Wait(10.0);
+    EXPECT_EQ(killed.exitCode, -SIGKILL) << killed.Both();
+}
+
+TEST(KeptTake, TheListReplaysRenamesAndDeletesAndEachChangeSurvivesAKill) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    KeepOneTakeAndKill(folder);
+    RunUntilAndKill(folder, "stage_takes_rename.txt", "[录音列表] 「录音 1」改名为「鼓和贝斯」");
+    RunUntilAndKill(folder, "stage_takes_delete.txt", "[录音列表] 删除「鼓和贝斯」");
+    const GameRun empty =
+        folder.Run({"--headless", "--scene", "3", "--script", ScriptPath("stage_takes_empty.txt")});
+    EXPECT_EQ(empty.exitCode, 0) << empty.Both();
+}
+
+std::vector<std::int16_t> Samples(const std::filesystem::path& file) {
+    const std::vector<std::uint8_t> b = Bytes(file);
+    std::vector<std::int16_t> out;
+    for (std::size_t i = 44; i + 1 < b.size(); i += 2)
+        out.push_back(static_cast<std::int16_t>(b[i] | (b[i + 1] << 8)));
+    return out;
+}
+
+TEST(KeptTake, TheExportFromTheListIsTheSameAsTheCommandLinesAndTheGameGoesOn) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    KeepOneTakeAndKill(folder);
+    const std::filesystem::path listed = folder.DataDir() / "exports" / "录音 1.wav";
+    {
+        auto game = folder.Start(
+            {"--headless", "--scene", "3", "--script", ScriptPath("stage_takes_export.txt")});
+        ASSERT_TRUE(game->Started());
+        ASSERT_TRUE(game->WaitForOut("[导出录音] 完成: " + listed.string())) << game->OutSoFar();
+        kill(game->Pid(), SIGTERM);
+        const GameRun stopped = game->Wait(20.0);
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.Both();
+        EXPECT_TRUE(stopped.OutHas("stopping: SIGTERM received"))
+            << "the game went on while and after it exported";
+    }
+    EXPECT_FALSE(std::filesystem::exists(listed.string() + ".part"));
+    EXPECT_FALSE(std::filesystem::exists(folder.DataDir() / "exports" / ".export-work"))
+        << "the copy of the store it worked on is gone";
+    const std::filesystem::path cli = folder.WorkDir() / "cli.wav";
+    const GameRun exported = folder.Run({"--export-take", "1", "--out", cli.string()});
+    ASSERT_EQ(exported.exitCode, 0) << exported.Both();
+
+    const std::vector<std::int16_t> a = Samples(listed);
+    const std::vector<std::int16_t> b = Samples(cli);
+    ASSERT_GT(a.size(), 48000u * 2 * 3) << "more than three seconds";
+    // One audio block of difference in length at most, and the same sound.
+    const std::size_t frames = std::min(a.size(), b.size());
+    EXPECT_LE(std::max(a.size(), b.size()) - frames, 2u * 1024u);
+    int worst = 0;
+    double energy = 0.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+        energy += std::abs(a[i]);
+    }
+    EXPECT_LE(worst, 2) << "sample for sample, within rounding";
+    EXPECT_GT(energy, 0.0);
+}
+
 }  // namespace
 }  // namespace KAV::E2E
