@@ -2,42 +2,52 @@
 
 #include "collect_run/AudioManager.h"
 #include "collect_run/InputSimulation.h"
+#include "collect_run/ParameterManager.h"
 #include "engine/character/CharacterController.h"
 #include "engine/core/Log.h"
 #include "engine/data/Registration.h"
 
 namespace KAV {
 
+// A run that is over (or halted on the way home) keeps the player where the
+// end came: the 30 s bought afterwards go on from the same place and score,
+// not from points walked into behind the end screen.
+bool TouchCharacterInput::RunHalted() {
+    return ParameterManager::Instance() &&
+           ParameterManager::GameStage != ParameterManager::GameStageType::Playing;
+}
+
 void TouchCharacterInput::MoveInput() {
     engine::CharacterController& c = Character();
-    if (!c.LockMovement() && joystick) {
+    const bool halted = RunHalted();
+    if (!c.LockMovement() && (joystick || halted)) {
         glm::vec3 input = c.MoveInput();
-        input.x = joystick->GetHorizontal();
-        input.z = joystick->GetVertical();
+        input.x = halted ? 0.0f : joystick->GetHorizontal();
+        input.z = halted ? 0.0f : joystick->GetVertical();
         c.SetMoveInput(input);
     }
     c.ControlKeepDirection();
-    if (InputSimulation::GetButtonState("Sprint"))
+    if (!halted && InputSimulation::GetButtonState("Sprint"))
         ToggleSprint();
 }
 
 void TouchCharacterInput::SprintInput() {
     if (!Controller())
         return;
-    if (useSprintInput && InputSimulation::GetButtonState("Sprint"))
+    if (useSprintInput && !RunHalted() && InputSimulation::GetButtonState("Sprint"))
         ToggleSprint();
 }
 
 void TouchCharacterInput::CrouchInput() {
     engine::CharacterController& c = Character();
     c.AutoCrouch();
-    if (useCrouchInput && InputSimulation::GetButtonState("Crouch"))
+    if (useCrouchInput && !RunHalted() && InputSimulation::GetButtonState("Crouch"))
         c.Crouch();
 }
 
 void TouchCharacterInput::JumpInput() {
     engine::CharacterController& c = Character();
-    if (!InputSimulation::GetButtonState("Jump") || !c.JumpConditions())
+    if (RunHalted() || !InputSimulation::GetButtonState("Jump") || !c.JumpConditions())
         return;
     if (AudioManager* audio = AudioManager::Instance())
         audio->PlayEffect("Jump");
@@ -47,7 +57,7 @@ void TouchCharacterInput::JumpInput() {
 
 void TouchCharacterInput::RollInput() {
     engine::CharacterController& c = Character();
-    if (InputSimulation::GetButtonState("Roll") && c.RollConditions())
+    if (!RunHalted() && InputSimulation::GetButtonState("Roll") && c.RollConditions())
         c.Roll();
 }
 

@@ -14,6 +14,7 @@ namespace KAV {
 // the camera drag area turns its view. The controller calls the readers in
 // its own order (MoveInput, CrouchInput, its strafe input, JumpInput,
 // RollInput); SprintInput is offered besides and is not part of that step.
+// While the run is over or halted none of them moves the player.
 class TouchCharacterInput : public engine::CharacterInput {
 public:
     TouchCharacterInput() = default;
@@ -41,6 +42,8 @@ public:
     float horizontalRotate_value = 0.0f;
 
 private:
+    // The run's rules are there and the run is not being played.
+    static bool RunHalted();
     void ToggleSprint();
 };
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "RunSceneFixture.h"
 #include "collect_run/AudioCenter.h"
 #include "collect_run/CollisionHandler.h"
@@ -202,6 +204,31 @@ TEST_F(RunScene, WalkingForwardFromTheStartPicksUpTheFirstCoin) {
     EXPECT_EQ(rules->textScore->text, "100");
     EXPECT_TRUE(rules->addText->Object().ActiveSelf());
     EXPECT_EQ(rules->addText->text, "+100");
+}
+
+TEST_F(RunScene, AnEndedRunHoldsThePlayerUntilBoughtTimeResumesIt) {
+    Start();
+    t.Step(3);
+    rules->ResetTimer(0.0f);
+    ASSERT_TRUE(t.StepUntil(
+        [&] { return ParameterManager::GameStage == ParameterManager::GameStageType::GameOver; },
+        1.0));
+    t.StepFor(0.5);  // the player settles
+    const glm::vec3 where = rules->player->Position();
+    engine::Input::Feed().SetAxis("Vertical", 1.0f);
+    engine::Input::Feed().SetKey(engine::CharacterInput::kJumpKey, true);
+    t.StepFor(1.5);
+    engine::Input::Feed().SetKey(engine::CharacterInput::kJumpKey, false);
+    EXPECT_NEAR(glm::distance(rules->player->Position(), where), 0.0f, 0.01f)
+        << "behind the end screen the player stays";
+    EXPECT_EQ(rules->scoreCurrent, 0);
+
+    // The bought time: the same run goes on, and the player walks again.
+    ParameterManager::ResumeGame();
+    rules->AddTime(30.0f);
+    t.StepFor(1.0);
+    engine::Input::Feed().SetAxis("Vertical", 0.0f);
+    EXPECT_GT(rules->player->Position().z, where.z + 1.0f);
 }
 
 }  // namespace
