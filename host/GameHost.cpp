@@ -29,6 +29,7 @@
 #include "host/ScriptDriver.h"
 #include "host/SdlAudioDevice.h"
 #include "platform/PlatformMessage.h"
+#include "reporting/GameBehaviorMgr.h"
 
 namespace KAV::Host {
 
@@ -194,6 +195,7 @@ bool GameHost::StartUp() {
     KAV::PlatformMessage::url = options_.settings.switchUrl;
     KAV::ADFrame::ADLimit::ipLocationService = options_.settings.ipLocationUrl;
     KAV::ADFrame::ADLimit::switchService = options_.settings.switchServiceUrl;
+    KAV::GameBehaviorMgr::reportService = options_.settings.reportUrl;
     // The window's exports of kept takes run beside the game (a run that is
     // itself such an export needs none).
     if (!options_.exportTake) {
