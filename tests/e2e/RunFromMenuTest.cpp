@@ -70,13 +70,15 @@ std::string AssetsWithRun(const GameFolder& folder, const std::string& field,
 
 // The warnings and errors of a run, but for what these runs bring on
 // purpose: a desktop run without service addresses (the ad frame cannot
-// place the player, the switch document is not fetched) and, for the
+// place the player, the switch document is not fetched, the reporter sends
+// nothing) and, for the
 // stand-in first scene, an entry object without its entry screen.
 std::vector<std::string> RunComplaints(const GameRun& run) {
     std::vector<std::string> lines = Complaints(run);
     std::erase_if(lines, [](const std::string& line) {
         for (const char* expected :
              {"no IP-location service address is set", "no remote switch document address is set",
+              "[GameBehavior] No reporting server address is set",
               "GameEntry: no UIComponent on the child \"Canvas\"",
               "GameEntry: no entry screen (UI)", "SceneComponent: no notice page",
               "SceneComponent: no entry object (UI.mysdk) to keep"})
