@@ -147,16 +147,17 @@ TEST_F(GameEntryTest, WithoutAPlatformSideTheInfoIsEmptyAndStartUpGoesOn) {
     EXPECT_TRUE(te.Log().Has("不存在安卓对象"));
     EXPECT_TRUE(te.Log().Has("the platform info is not a JSON object; the defaults stay"));
     EXPECT_EQ(PlatformMessage::mChannel, 0);
-    EXPECT_TRUE(te.Log().Has(
-        "UIComponent: the startup screens are not there yet; the start chain does not run"))
+    EXPECT_TRUE(
+        te.Log().Has("UIComponent: channel 0 has no start chain; the main scene loads in 3 s"))
         << "the entry screen is still shown";
 }
 
 TEST_F(GameEntryTest, BeforeTheFirstFrameTheEntryScreenIsShown) {
     BuildEntry();
     te.Step();
-    EXPECT_TRUE(te.Log().Has(
-        "UIComponent: the startup screens are not there yet; the start chain does not run"));
+    EXPECT_EQ(te->Prefs().GetInt("IsAgree"), 1);
+    // Channel 3 of the platform info: its start chain begins with the ad SDK.
+    EXPECT_EQ(activity.Ids(), std::vector<int>{301});
 }
 
 TEST_F(GameEntryTest, AnEmptyEntryScreenIsLoggedAsAWarningAndSkipped) {

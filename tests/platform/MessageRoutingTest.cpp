@@ -15,8 +15,10 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         BuildEntry();
+        // Past start-up, so its lines are not in the way; the entry screen's
+        // start chain has stored its callback by then, and these replace it.
+        te.Step();
         RecordAllCallbacks();
-        te.Step();  // past start-up, so its lines are not in the way
         te.Log().Clear();
     }
 };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ protected:
             ui = canvas->AddComponent<UIComponent>();
             ui->mysdk = entry;
             ui->pag_Advise = notice;
+            if (buildScreen)
+                buildScreen(canvas, ui);
         }
         bridge = te.Create("CommonSDK", entry)->AddComponent<CommonSDKComponent>();
         vivo = te.Create("VIVOSDK", entry)->AddComponent<VIVOSDKComponent>();
@@ -144,6 +147,9 @@ protected:
         return out;
     }
 
+    // Authors the rest of the entry screen (its pages under "Canvas") when
+    // set, inside the construction, before any creation hook runs.
+    std::function<void(engine::SceneObject* canvas, UIComponent* ui)> buildScreen;
     std::vector<std::string> journal;
     RecordingActivity activity;  // outlives the engine, as a host's activity does
     engine::TestEngine te;
