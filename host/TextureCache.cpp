@@ -1,10 +1,10 @@
 #include "host/TextureCache.h"
 
-#include <stb/stb_image.h>
-
 #include <limits>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "host/ImageFile.h"
 
 namespace KAV::Host {
 
@@ -61,33 +61,22 @@ GLuint TextureCache::Upload(const void* rgba, int width, int height, int rowByte
 }
 
 TextureCache::Texture TextureCache::Load(const std::string& path) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        const char* reason = stbi_failure_reason();
-        Log::Warning("render: image \"" + path + "\" cannot be read (" +
-                     (reason != nullptr ? reason : "unknown reason") +
+    std::string reason;
+    const std::optional<ImageFile> image = ImageFile::Read(path, kMaxSide, reason);
+    if (!image) {
+        Log::Warning("render: image \"" + path + "\" cannot be used (" + reason +
                      "); what shows it draws as a plain rectangle");
         return {};
     }
-    if (width > kMaxSide || height > kMaxSide) {
-        Log::Warning("render: image \"" + path + "\" is larger than " + std::to_string(kMaxSide) +
-                     " pixels a side; what shows it draws as a plain rectangle");
-        stbi_image_free(pixels);
-        return {};
-    }
     Texture loaded;
-    loaded.texture = Upload(pixels, width, height, width * 4);
-    stbi_image_free(pixels);
+    loaded.texture = Upload(image->Pixels(), image->Width(), image->Height(), image->Width() * 4);
     if (loaded.texture == 0) {
         Log::Warning("render: image \"" + path +
                      "\" cannot become a texture; what shows it draws as a plain rectangle");
         return {};
     }
-    loaded.width = width;
-    loaded.height = height;
+    loaded.width = image->Width();
+    loaded.height = image->Height();
     return loaded;
 }
 
