@@ -160,13 +160,23 @@ std::optional<std::type_index> AssetCheck::KindOf(const nlohmann::json& document
 
 namespace {
 
+// The member `key` of `object` when it is an array; an empty one otherwise.
+// The scene may be any JSON at all: its faults are the scene check's to
+// report, this walk only must not trip over them.
+const nlohmann::json& ArrayMember(const nlohmann::json& object, const char* key) {
+    static const nlohmann::json none = nlohmann::json::array();
+    const auto it = object.is_object() ? object.find(key) : object.end();
+    return object.is_object() && it != object.end() && it->is_array() ? *it : none;
+}
+
 bool PlacesComponent(const nlohmann::json& object, std::string_view type) {
-    if (!object.is_object())
-        return false;
-    for (const nlohmann::json& c : object.value("components", nlohmann::json::array()))
-        if (c.is_object() && c.value("type", "") == type)
+    for (const nlohmann::json& c : ArrayMember(object, "components")) {
+        const auto name = c.is_object() ? c.find("type") : c.end();
+        if (c.is_object() && name != c.end() && name->is_string() &&
+            name->get_ref<const std::string&>() == type)
             return true;
-    for (const nlohmann::json& child : object.value("children", nlohmann::json::array()))
+    }
+    for (const nlohmann::json& child : ArrayMember(object, "children"))
         if (PlacesComponent(child, type))
             return true;
     return false;
@@ -183,9 +193,9 @@ bool AssetCheck::ScenesCarryTheShell() const {
         return false;
     for (const engine::SceneEntry& scene : scenes) {
         const std::optional<nlohmann::json> document = engine::JsonFile::Read(scene.file, faults);
-        if (!document || !document->is_object())
+        if (!document)
             continue;
-        for (const nlohmann::json& root : document->value("objects", nlohmann::json::array()))
+        for (const nlohmann::json& root : ArrayMember(*document, "objects"))
             if (PlacesComponent(root, "UIManager"))
                 return true;
     }

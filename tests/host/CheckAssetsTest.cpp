@@ -81,6 +81,38 @@ TEST_F(CheckAssetsTest, OneFileIsOneFile) {
     EXPECT_NE(run.output.find("check-assets: 1 file in"), std::string::npos) << run.output;
 }
 
+// A scene whose members have the wrong JSON types is reported as broken;
+// the check itself never stops on it (it once ended on an uncaught
+// exception when a component's "type" was not a text).
+struct BadScene {
+    const char* name;
+    const char* text;
+};
+
+class CheckAssetsBadSceneTest : public AssetsFolderTest,
+                                public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(CheckAssetsBadSceneTest, IsAFaultAndTheCheckRunsToItsEnd) {
+    Write("Scenes/Start.json", GetParam().text);
+    const RunResult run = RunGame("--check-assets " + Quoted());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("error line"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongMemberTypes, CheckAssetsBadSceneTest,
+    ::testing::Values(
+        BadScene{"ComponentTypeAnObject",
+                 R"({"objects": [{"name": "A", "components": [{"type": {"sceneID": 1}}]}]})"},
+        BadScene{"ComponentsOfOtherKinds",
+                 R"({"objects": [{"name": "A", "components": [{"type": 5}, "x", null]}]})"},
+        BadScene{"ComponentsAnObject",
+                 R"({"objects": [{"name": "A", "components": {"type": "UIManager"}}]})"},
+        BadScene{"ChildrenAText", R"({"objects": [{"name": "A", "children": "B"}]})"},
+        BadScene{"ObjectsAnObject", R"({"objects": {"name": "A"}})"},
+        BadScene{"ObjectsANumber", R"({"objects": 5})"}, BadScene{"AnArray", R"([1, 2])"}),
+    [](const ::testing::TestParamInfo<BadScene>& info) { return std::string(info.param.name); });
+
 TEST(ShippedAssetsTest, TheGamesOwnAssetsPassTheCheck) {
     const RunResult run = RunGame(std::string("--check-assets '") + KAV_TEST_ASSETS_DIR + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
