@@ -207,14 +207,19 @@ engine::Task ADLimit::GetLocationAndCheckLimit(std::string url) {
         co_return;
     }
     isAdInit = true;
+    if (AnswerNamesLimitedRegion(result.body))
+        isLimitLocation = true;
+}
+
+bool ADLimit::AnswerNamesLimitedRegion(std::string_view answer) {
+    EnsureState();
     const auto list = limitLocationDict.find(limitLocaltionType);
     if (list == limitLocationDict.end())
-        co_return;
+        return false;
     for (const std::string& region : list->second)
-        if (result.body.find(region) != std::string::npos) {
-            isLimitLocation = true;
-            co_return;
-        }
+        if (answer.find(region) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 int ADLimit::TodayEnforceAdType() {

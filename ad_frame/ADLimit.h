@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ad_frame/ADLocalEnum.h"
@@ -47,6 +48,9 @@ public:
     // known yet; answers whether the region blocks (still false then).
     bool CheckLimitLocalition();
     engine::Task GetLocationAndCheckLimit(std::string url);
+    // Whether an answer of the IP-location service names a region of the
+    // list in force.
+    static bool AnswerNamesLimitedRegion(std::string_view answer);
 
     static bool IsLimitLocation();
     static bool IsWorkingDay();

@@ -37,6 +37,9 @@ public:
     // The remote switch fetch: reads the channel's switch into
     // PlatformMessage::mNetSwitch.
     engine::Task GetRequest();
+    // Reads an answer of the switch document's address: the channel's member
+    // when it is a JSON object with it; anything else keeps mNetSwitch.
+    static void ReadSwitchDocument(const std::string& body);
 
     static UIComponent* UI();
     static void SetUI(UIComponent* value);
@@ -76,7 +79,6 @@ private:
     static T* ChannelAs(int channel) {
         return static_cast<T*>(Channel(channel));
     }
-    static void ReadSwitchDocument(const std::string& body);
 };
 
 }  // namespace KAV

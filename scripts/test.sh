@@ -29,7 +29,7 @@ for preset in dev asan; do
     grep "(Skipped)" "build/${preset}/ctest.log"
   fi
 done
-# The platform messages are outside input: a bounded libFuzzer run feeds
-# them arbitrary texts.
-scripts/fuzz.sh 30
+# Everything the game reads from outside: a bounded libFuzzer run of each
+# target feeds it arbitrary bytes (docs/fuzzing.md).
+scripts/fuzz.sh 15
 echo "== all tests passed in dev and asan; the fuzz run found nothing"
