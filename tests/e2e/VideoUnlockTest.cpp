@@ -15,21 +15,22 @@
 
 #include "GameRun.h"
 #include "Picture.h"
+#include "tests/platform/LocalHttpServer.h"
 #include "tests/support/MissingDependency.h"
 
 namespace KAV::E2E {
 namespace {
 
 // The shipped assets with one more object in the first scene: a door to
-// the music stage through the entry's scene loader, so that the stage is
-// reached with the bridge and the channel of the first scene, as from the
-// menu.
-std::filesystem::path AssetsWithAStageDoor(const std::filesystem::path& root) {
+// the scene of build index `to` through the entry's scene loader, so that
+// it is reached with the bridge and the channel of the first scene, as
+// after the start-up screens.
+std::filesystem::path AssetsWithADoor(const std::filesystem::path& root, int to) {
     const std::filesystem::path assets = root / "assets";
     std::filesystem::copy(KAV_TEST_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
     const auto scene = assets / "Scenes" / "Start.json";
     nlohmann::json doc = nlohmann::json::parse(ReadWhole(scene));
-    const nlohmann::json door{{"name", "ToStage"},
+    const nlohmann::json door{{"name", "Go"},
                               {"components",
                                {{{"type", "UIRect"},
                                  {"fields",
@@ -45,9 +46,9 @@ std::filesystem::path AssetsWithAStageDoor(const std::filesystem::path& root) {
                                     {{{"target", "GameEntry/SceneMgr"},
                                       {"component", "SceneComponent"},
                                       {"operation", "LoadSceneAsync"},
-                                      {"argument", 3}}}}}}}}}};
+                                      {"argument", to}}}}}}}}}};
     doc["objects"].push_back(
-        {{"name", "StageDoor"},
+        {{"name", "Door"},
          {"children",
           {{{"name", "Canvas"},
             {"components", {{{"type", "Canvas"}, {"fields", {{"sortOrder", 0}}}}}},
@@ -68,7 +69,7 @@ TEST(VideoUnlock, AVideoWatchedToItsEndUnlocksTheBoxForTheNextRunsToo) {
     KAV_REQUIRE_DISPLAY();
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
-    const auto assets = AssetsWithAStageDoor(folder.WorkDir().parent_path());
+    const auto assets = AssetsWithADoor(folder.WorkDir().parent_path(), 3);
     const GameRun run =
         folder.Run({"--assets", assets.string(), "--script", ScriptPath("stage_video_unlock.txt")},
                    WindowedEnvironment());
@@ -105,7 +106,7 @@ TEST(VideoUnlock, AVideoWatchedToItsEndUnlocksTheBoxForTheNextRunsToo) {
 TEST(VideoUnlock, AVideoThatAnswersAnythingButOneLeavesTheBoxLocked) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
-    const auto assets = AssetsWithAStageDoor(folder.WorkDir().parent_path());
+    const auto assets = AssetsWithADoor(folder.WorkDir().parent_path(), 3);
     const GameRun run = folder.Run({"--headless", "--assets", assets.string(), "--platform-answer",
                                     "5=0", "--script", ScriptPath("stage_video_refused.txt")});
     ASSERT_EQ(run.exitCode, 0) << run.Both();
@@ -114,6 +115,28 @@ TEST(VideoUnlock, AVideoThatAnswersAnythingButOneLeavesTheBoxLocked) {
     const GameRun next = folder.Run({"--headless", "--scene", "3", "--seconds", "1"});
     EXPECT_TRUE(next.OutHas("获取广告参数")) << next.Both();
     EXPECT_FALSE(next.OutHas("已解锁的音乐盒")) << next.Both();
+}
+
+TEST(VideoUnlock, WhereTheRulesAllowTheGiftUnlocksEveryBoxForOneVideo) {
+    // The player's place, in a town no list blocks.
+    KAV::test::LocalHttpServer place;
+    place.Routes().Get("/getIp", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("浙江省温州市 电信", "text/plain; charset=utf-8");
+    });
+    ASSERT_TRUE(place.Start());
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const auto assets = AssetsWithADoor(folder.WorkDir().parent_path(), 1);
+    const GameRun run = folder.Run(
+        {"--headless", "--assets", assets.string(), "--ip-location-url", place.Url(""),
+         // A Thursday evening, past the chest's date.
+         "--clock", "2026-03-12 20:30:00", "--script", ScriptPath("stage_gift_unlocks_all.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.Both();
+    EXPECT_GE(place.Hits(), 1);
+    EXPECT_EQ(run.OutCount("激励视频"), 1) << run.Both();
+    EXPECT_EQ(run.OutCount("[音乐盒] 解锁音乐盒"), 5) << run.Both();
+    const GameRun next = folder.Run({"--headless", "--scene", "3", "--seconds", "1"});
+    EXPECT_EQ(next.OutCount("[音乐盒] 已解锁的音乐盒"), 5) << next.Both();
 }
 
 TEST(VideoUnlock, WithoutThePlayersPlaceTheGiftStaysHidden) {
