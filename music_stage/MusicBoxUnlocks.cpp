@@ -11,8 +11,7 @@ namespace KAV {
 
 namespace {
 
-// An unlock stands for a watched video: it is kept on disk at once, power
-// loss included.
+// The stored value of an unlocked box; any other value leaves it locked.
 constexpr int kUnlocked = 1;
 
 }  // namespace
@@ -38,28 +37,38 @@ void MusicBoxUnlocks::OnStart() {
 }
 
 void MusicBoxUnlocks::Unlock(const std::string& id) {
-    bool found = false;
-    for (DragHandler* box : GetEngine().FindComponents<DragHandler>(true)) {
-        if (box->id != id)
-            continue;
-        found = true;
-        box->UpdateLock(false);
-    }
-    if (!found) {
+    if (!Free(id)) {
         engine::Log::Warning("[音乐盒] 没有音乐盒 " + id + ", 无法解锁");
         return;
     }
-    engine::PrefsStore& prefs = GetEngine().Prefs();
-    prefs.SetInt(KeyFor(id), kUnlocked);
-    prefs.Save();
-    engine::Log::Info("[音乐盒] 解锁音乐盒 " + id);
-    HideGiftWhenNothingIsLocked();
+    Keep();
 }
 
 void MusicBoxUnlocks::UnlockAll() {
     for (DragHandler* box : GetEngine().FindComponents<DragHandler>(true))
         if (box->isLock)
-            Unlock(box->id);
+            Free(box->id);
+    Keep();
+}
+
+bool MusicBoxUnlocks::Free(const std::string& id) {
+    bool found = false;
+    for (DragHandler* box : GetEngine().FindComponents<DragHandler>(true))
+        if (box->id == id) {
+            found = true;
+            box->UpdateLock(false);
+        }
+    if (found) {
+        GetEngine().Prefs().SetInt(KeyFor(id), kUnlocked);
+        engine::Log::Info("[音乐盒] 解锁音乐盒 " + id);
+    }
+    return found;
+}
+
+void MusicBoxUnlocks::Keep() {
+    // An unlock stands for a watched video: on disk at once, power loss
+    // included.
+    GetEngine().Prefs().Save();
     HideGiftWhenNothingIsLocked();
 }
 

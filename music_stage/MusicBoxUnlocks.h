@@ -40,6 +40,11 @@ public:
     static bool IsUnlocked(const engine::PrefsStore& prefs, std::string_view id);
 
 private:
+    // Unlocks the boxes of `id` and stores it; false when no box has it.
+    bool Free(const std::string& id);
+    // Makes the stored unlocks durable; hides the gift when it has nothing
+    // left to give.
+    void Keep();
     bool AnyLocked() const;
     void HideGiftWhenNothingIsLocked();
 };
