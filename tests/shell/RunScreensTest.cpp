@@ -74,6 +74,8 @@ TEST_F(RunScreensTest, PauseThenReturnRunsTimeAtOnceAndShowsTheMenuAfterTheHandO
     EXPECT_TRUE(Shown("LoadingUI"));
     EXPECT_TRUE(Shown("Pause_UI")) << "the pause screen stays until the hand-over";
     t.StepFor(1.8);
+    EXPECT_EQ(ActiveScene(), kMain) << "the menu scene has loaded behind the loading screen";
+    EXPECT_TRUE(Shown("LoadingUI"));
     EXPECT_TRUE(Shown("Pause_UI"));
     EXPECT_FALSE(Shown("Main_UI"));
     t.StepFor(0.3);
@@ -127,6 +129,31 @@ TEST_F(RunScreensTest, ALostRunShowsTheLossWithTheOfferOfMoreTime) {
     EXPECT_EQ(t.Log().Count(kResultNative), 1);
     EXPECT_EQ(TopAt("End_UI/Panel/ReGameButton"), &end->reGameButton->Object());
     EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(RunScreensTest, ScreensMadeWithoutTheirPartsNameWhatIsMissingAndStillAnswer) {
+    scoreTarget = 0;
+    EnterRun();
+    // Bare screens: no children at all.
+    auto* end = t.Create("BareEnd", Canvas())->AddComponent<End_UI>();
+    auto* pause = t.Create("BarePause", Canvas())->AddComponent<Pause_UI>();
+    t.Create("BareGame", Canvas())->AddComponent<Game_UI>();
+    t.Step();
+    for (const char* line :
+         {"BareEnd: no button at \"Panel/ReGameButton\"",
+          "BareEnd: no button at \"Panel/ReturnToMainButton\"",
+          "BareEnd: no object at \"Panel/Win\"", "BareEnd: no object at \"Panel/Lose\"",
+          "BareEnd: no label at \"Panel/ReGameButton/Text\"",
+          "BarePause: no button at \"Panel/ResumeButton\"",
+          "BarePause: no button at \"Panel/ReturnToMainButton\"",
+          "UIBase: BareGame has no child at \"Pause\""})
+        EXPECT_TRUE(t.Log().Has(line)) << line;
+    const int coins = Coins();
+    end->HandleOnShow();
+    EXPECT_EQ(Coins(), coins + 1000) << "the bonus needs no part of the screen";
+    pause->ResumeGame();
+    EXPECT_EQ(engine::Time::Scale(), 1.0);
+    EXPECT_FALSE(pause->Object().ActiveSelf());
 }
 
 // A lost run with the offer's prompt up.
