@@ -142,6 +142,18 @@ TEST_F(TreasureTest, ThreeQuickTapsOpenIt) {
     EXPECT_FLOAT_EQ(Meter(), 0.0f);
 }
 
+TEST_F(TreasureTest, ATapAtTheThresholdOpensItAndJustBelowDoesNot) {
+    ads.Install();
+    Make();
+    t.Step();
+    fillRect->sizeDelta.x = 69.9f;
+    Tap();
+    EXPECT_EQ(opened, 0);
+    fillRect->sizeDelta.x = 70.0f;
+    Tap();
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(TreasureTest, TheMeterDrainsAFixedAmountEveryFrame) {
     ads.Install();
     Make();
