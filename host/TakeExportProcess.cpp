@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kProgress = "export: ";
 constexpr const char* kError = "error: ";
-// The export yields to the game it runs beside.
 constexpr int kNiceness = 10;
 
 }  // namespace
@@ -92,7 +91,8 @@ bool TakeExportProcess::CopyStore(const std::string& storePath,
 
 bool TakeExportProcess::Spawn(std::int64_t id, const std::string& file) {
     std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const std::string self =
+        program_.empty() ? std::filesystem::read_symlink("/proc/self/exe", ec).string() : program_;
     if (ec) {
         Fail("the game's own program cannot be found: " + ec.message());
         return false;
@@ -111,28 +111,28 @@ bool TakeExportProcess::Spawn(std::int64_t id, const std::string& file) {
         Fail(std::string("no pipe: ") + std::strerror(errno));
         return false;
     }
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls until exec: the game has threads.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
-        setpriority(PRIO_PROCESS, 0, kNiceness);
-        const int devNull = open("/dev/null", O_RDONLY);
-        if (devNull >= 0)
-            dup2(devNull, STDIN_FILENO);
-        dup2(pipe[1], STDOUT_FILENO);
-        dup2(pipe[1], STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    // posix_spawn starts the program without copying the game's memory map
+    // (a fork would make every page the sound card's thread writes fault
+    // once); its standard output and error are the pipe, its input nothing,
+    // and nothing else of the game's (the window's socket, the sound card,
+    // the data folder's lock) goes along.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(pipe[1]);
-    if (pid < 0) {
+    if (failed != 0) {
         close(pipe[0]);
-        Fail(std::string("the export cannot be started: ") + std::strerror(errno));
+        Fail(std::string("the export cannot be started: ") + std::strerror(failed));
         return false;
     }
+    // It yields to the game it runs beside.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(pid), kNiceness);
     fcntl(pipe[0], F_SETFL, fcntl(pipe[0], F_GETFL) | O_NONBLOCK);
     child_ = pid;
     output_ = pipe[0];

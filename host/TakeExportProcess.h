@@ -15,10 +15,12 @@ namespace KAV::Host {
 // neither the frame loop nor the live sound waits for it. The second game
 // works on a copy of the store (the data folder is the running game's), at a
 // lower priority, and prints its progress ("export: 40%"), which Poll()
-// reads without waiting. It ends when the game ends.
+// reads without waiting. The game ending stops it (its half file goes).
 class TakeExportProcess : public TakeExporter {
 public:
-    explicit TakeExportProcess(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    // `program` is kav-game; empty: the running program itself.
+    explicit TakeExportProcess(std::string assetsDir, std::string program = {})
+        : assetsDir_(std::move(assetsDir)), program_(std::move(program)) {}
     ~TakeExportProcess() override;
     TakeExportProcess(const TakeExportProcess&) = delete;
     TakeExportProcess& operator=(const TakeExportProcess&) = delete;
@@ -36,6 +38,7 @@ private:
     void CleanUp();
 
     std::string assetsDir_;
+    std::string program_;
     Status status_;
     pid_t child_ = -1;
     int output_ = -1;  // the child's standard output and error

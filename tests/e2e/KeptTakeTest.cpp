@@ -159,5 +159,19 @@ TEST(KeptTake, TheExportFromTheListIsTheSameAsTheCommandLinesAndTheGameGoesOn) {
     EXPECT_GT(energy, 0.0);
 }
 
+TEST(KeptTake, ATakeKeptOnTheNightStageReplaysOnTheNightStage) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_EQ(folder.RunScript("store_select_night_version.txt").exitCode, 0);
+    KeepOneTakeAndKill(folder);
+    const std::filesystem::path day = folder.WorkDir() / "day.txt";
+    std::ofstream(day) << "prefs set SelectedVersion int 0\nquit\n";
+    ASSERT_EQ(folder.Run({"--headless", "--script", day.string()}).exitCode, 0);
+    const GameRun replay = folder.Run(
+        {"--headless", "--scene", "3", "--script", ScriptPath("stage_takes_replay_night.txt")});
+    EXPECT_EQ(replay.exitCode, 0) << replay.Both();
+    EXPECT_TRUE(replay.OutHas("prefs SelectedVersion = 1")) << replay.Both();
+}
+
 }  // namespace
 }  // namespace KAV::E2E
