@@ -19,7 +19,7 @@ public:
         std::string confirmText = "确认";
         std::string cancelText = "取消";
         Action onConfirm;
-        Action onCancel;  // also when the dialog is closed without an answer
+        Action onCancel;  // the cancel button; closing the dialog answers nothing
     };
     // Shows the question; false when it cannot be shown.
     using Presenter = std::function<bool(const Question&)>;

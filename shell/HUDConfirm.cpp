@@ -10,8 +10,8 @@ namespace {
 
 bool ShowAsHUD(const ConfirmDialog::Question& question) {
     HUDMessage message(question.title, question.content);
-    message.BtnShow = true;  // waits for an answer
-    message.CloseBtnEnable = false;
+    message.BtnShow = true;         // waits for an answer
+    message.CloseBtnEnable = true;  // the × closes it: no answer, nothing done
     message.ConfirmText = question.confirmText;
     message.CancelText = question.cancelText;
     message.ConfirmAction = question.onConfirm;

@@ -1,5 +1,7 @@
 #include "engine/ui/TextField.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/data/Registration.h"
 #include "engine/input/InputSystem.h"
@@ -48,6 +50,9 @@ std::size_t SequenceAt(std::string_view s, std::size_t at) {
         return 0;
     return width;
 }
+
+// Room kept for the caret and a "…" at either end.
+constexpr float kMarksEms = 2.5f;
 
 bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -298,6 +303,19 @@ void TextField::EraseAfter() {
     text.erase(caret_, end - caret_);
 }
 
+// How wide a character is, in ems, by a rule of thumb: the engine does not
+// measure glyphs (the host's renderer does), and a field only needs to know
+// roughly how much of its text fits on its one line. Ideographs, kana,
+// Hangul and emoji take a whole em, the rest about half.
+float TextField::Ems(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character.front());
+    if (lead < 0x80)
+        return 0.55f;
+    if (lead < 0xE1)  // two bytes, and U+0800..U+0FFF: Latin, Greek, Cyrillic, ...
+        return 0.6f;
+    return 1.0f;
+}
+
 void TextField::Show() {
     if (!changed_)
         return;
@@ -307,14 +325,56 @@ void TextField::Show() {
         return;
     if (caret_ > text.size())
         caret_ = text.size();
+    std::string_view before(text.data(), caret_);
+    std::string_view after(text.data() + caret_, text.size() - caret_);
+    if (!IsFocused()) {
+        // Without the keyboard a field shows where its text begins.
+        before = {};
+        after = text;
+    }
+    // One line: what fits of the text around the caret, "…" where cut.
+    float room = 1e9f;
+    if (const UIRect* rect = label->GetComponent<UIRect>(); rect && label->fontSize > 0)
+        room = rect->Width() / static_cast<float>(label->fontSize) - kMarksEms;
+    float used = 0.0f;
+    for (std::size_t i = 0; i < composition_.size();) {
+        const std::size_t width = std::max<std::size_t>(1, SequenceAt(composition_, i));
+        used += Ems(std::string_view(composition_).substr(i, width));
+        i += width;
+    }
+    std::size_t from = before.size();
+    while (from > 0) {
+        std::size_t start = from - 1;
+        while (start > 0 && IsContinuation(before[start]))
+            --start;
+        const float ems = Ems(before.substr(start, from - start));
+        if (used + ems > room)
+            break;
+        used += ems;
+        from = start;
+    }
+    std::size_t to = 0;
+    while (to < after.size()) {
+        std::size_t end = to + 1;
+        while (end < after.size() && IsContinuation(after[end]))
+            ++end;
+        const float ems = Ems(after.substr(to, end - to));
+        if (used + ems > room)
+            break;
+        used += ems;
+        to = end;
+    }
+    shown_.clear();
+    if (from > 0)
+        shown_ += "…";
+    shown_.append(before.substr(from));
     if (IsFocused()) {
-        shown_.assign(text, 0, caret_);
         shown_ += composition_;
         shown_ += kCaret;
-        shown_.append(text, caret_, std::string::npos);
-    } else {
-        shown_ = text;
     }
+    shown_.append(after.substr(0, to));
+    if (to < after.size())
+        shown_ += "…";
     if (label->text != shown_)
         label->text = shown_;
 }

@@ -25,7 +25,8 @@ struct TextEntryEvent;
 // it had when it took the keyboard.
 //
 // The text shows on its text component with a caret ("|") while it has the
-// keyboard. At most `characterLimit` characters (0: no limit); control
+// keyboard, on one line: as much as fits of it around the caret, "…" where
+// it is cut. At most `characterLimit` characters (0: no limit); control
 // characters and broken UTF-8 are not typed.
 class TextField : public UIControl, public PointerClickHandler {
 public:
@@ -65,6 +66,8 @@ public:
 
     // The number of characters (UTF-8 code points) in `utf8`.
     static std::size_t CharacterCount(std::string_view utf8);
+    // About how wide one character (one UTF-8 sequence) is, in ems.
+    static float Ems(std::string_view character);
 
 private:
     void Apply(const TextEntryEvent& event);

@@ -213,5 +213,28 @@ TEST(TextFieldTest, OnlyOneFieldHasTheKeyboardAndAHiddenOneGivesItBack) {
     EXPECT_FALSE(s.field->IsFocused());
 }
 
+TEST(TextFieldTest, ALongTextShowsOnOneLineAroundTheCaretWithMarksWhereCut) {
+    FieldScene s;
+    // 170 units at size 20: room for six ideographs besides the marks.
+    s.object->GetComponent<UIRect>()->sizeDelta = {170, 40};
+    s.label->fontSize = 20;
+    s.field->Focus();
+    s.Type("一二三四五六七八九十");
+    EXPECT_EQ(s.label->text, "…五六七八九十|");
+    s.Key(EditKey::Home);
+    EXPECT_EQ(s.label->text, "|一二三四五六…");
+    s.Key(EditKey::Right, 1);
+    s.Feed().FeedKey(EditKey::Right);
+    s.Feed().FeedKey(EditKey::Right);
+    s.t.Step();
+    EXPECT_EQ(s.label->text, "一二三|四五六…");
+    s.Key(EditKey::Enter);
+    EXPECT_EQ(s.label->text, "一二三四五六…") << "without the keyboard: its start";
+    EXPECT_EQ(s.field->text, "一二三四五六七八九十") << "all of it is kept";
+    // Narrower characters: more of them fit.
+    s.field->SetText("abcdefghijklmnop");
+    EXPECT_EQ(s.label->text, "abcdefghij…");
+}
+
 }  // namespace
 }  // namespace engine
