@@ -24,7 +24,8 @@ namespace {
 // The shipped assets with one more object in the first scene: a door to
 // the scene of build index `to` through the entry's scene loader, so that
 // it is reached with the bridge and the channel of the first scene, as
-// after the start-up screens.
+// after the start-up screens. Its canvas lies above whatever the first
+// scene shows.
 std::filesystem::path AssetsWithADoor(const std::filesystem::path& root, int to) {
     const std::filesystem::path assets = root / "assets";
     std::filesystem::copy(KAV_TEST_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
@@ -51,7 +52,7 @@ std::filesystem::path AssetsWithADoor(const std::filesystem::path& root, int to)
         {{"name", "Door"},
          {"children",
           {{{"name", "Canvas"},
-            {"components", {{{"type", "Canvas"}, {"fields", {{"sortOrder", 0}}}}}},
+            {"components", {{{"type", "Canvas"}, {"fields", {{"sortOrder", 100}}}}}},
             {"children", {door}}}}}});
     std::ofstream(scene) << doc.dump(2);
     return assets;
