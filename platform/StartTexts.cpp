@@ -31,6 +31,18 @@ void StartTexts::ReplaceAll(std::string& text, std::string_view from, std::strin
         text.replace(at, from.size(), to);
 }
 
+engine::SceneObject* StartTexts::FindBelow(const engine::SceneObject* from, std::string_view name) {
+    if (!from)
+        return nullptr;
+    for (engine::SceneObject* child : from->Children()) {
+        if (child->Name() == name)
+            return child;
+        if (engine::SceneObject* deeper = FindBelow(child, name))
+            return deeper;
+    }
+    return nullptr;
+}
+
 void StartTexts::Show(engine::SceneObject* object, bool shown) {
     if (object)
         object->SetActive(shown);

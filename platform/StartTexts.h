@@ -31,6 +31,9 @@ public:
 
     // Every occurrence of `from` in `text` by `to`.
     static void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+    // The first object named `name` below `from` (not `from` itself), depth
+    // first, active or not; null when there is none.
+    static engine::SceneObject* FindBelow(const engine::SceneObject* from, std::string_view name);
     // Shows or hides `object` when there is one.
     static void Show(engine::SceneObject* object, bool shown);
     // Sets the text of the Text on `object` when there is one.

@@ -148,13 +148,14 @@ void UIComponent::WireLoginRetryPage() {
     if (!pag_hwlogin)
         return;
     const engine::Ref<UIComponent> self(this);
-    if (engine::SceneObject* exit = pag_hwlogin->Find("BtnExit"))
+    // The buttons may sit anywhere on the page (in its card, say).
+    if (engine::SceneObject* exit = StartTexts::FindBelow(pag_hwlogin.Get(), "BtnExit"))
         if (auto* button = exit->GetComponent<engine::Button>())
             button->onClick.AddListener([self] {
                 if (UIComponent* ui = self.Get())
                     ui->OnClickBtnNO();
             });
-    if (engine::SceneObject* enter = pag_hwlogin->Find("BtnEnter"))
+    if (engine::SceneObject* enter = StartTexts::FindBelow(pag_hwlogin.Get(), "BtnEnter"))
         if (auto* button = enter->GetComponent<engine::Button>())
             button->onClick.AddListener([self] {
                 if (UIComponent* ui = self.Get())
@@ -284,9 +285,9 @@ void UIComponent::initoffcial() {
         return;
     SetShown(text_protocol, false);
     if (pag_Advise)
-        SetShown(pag_Advise->Find(names.image), true);
+        SetShown(StartTexts::FindBelow(pag_Advise.Get(), names.image), true);
     if (rt_content)
-        SetShown(rt_content->Object().Find(names.protocol), true);
+        SetShown(StartTexts::FindBelow(&rt_content->Object(), names.protocol), true);
 }
 
 void UIComponent::OnClickBtnClose() {

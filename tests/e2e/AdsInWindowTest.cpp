@@ -93,6 +93,13 @@ std::filesystem::path AssetsWithAds(const std::filesystem::path& root) {
     std::filesystem::copy(KAV_TEST_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
     const auto scene = assets / "Scenes" / "Start.json";
     nlohmann::json doc = nlohmann::json::parse(ReadWhole(scene));
+    // Without the entry screen: no notice, no privacy window and no hand-over
+    // to the menu, so the first scene stays for what the test places in it.
+    for (auto& object : doc["objects"])
+        if (object.value("name", "") == "GameEntry")
+            for (auto& child : object["children"])
+                if (child.value("name", "") == "Canvas")
+                    child = {{"name", "Canvas"}};
     const auto rect = [](double x, double y) {
         return nlohmann::json{{"type", "UIRect"},
                               {"fields",

@@ -116,7 +116,9 @@ TEST(FirstRun, ASecondGameOnTheSameDataFolderSaysSoAndStops) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
     // A run in a window goes on after its script, until it is told to stop.
-    std::ofstream(folder.WorkDir() / "hold.txt") << "prefs set Owner text first\nprefs dump\n";
+    // The player has consented before, so the start-up keeps the store.
+    std::ofstream(folder.WorkDir() / "hold.txt")
+        << "prefs set PrivacyWnd int 1\nprefs set Owner text first\nprefs dump\n";
     auto first = folder.Start({"--script", "hold.txt"}, WindowedEnvironment(), "first");
     ASSERT_TRUE(first->WaitForOut("prefs Owner = \"first\"")) << first->OutSoFar();
 
@@ -146,7 +148,9 @@ TEST(FirstRun, SigintAndSigtermEndTheRunWithTheStoreSaved) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
         GameFolder folder;
         ASSERT_TRUE(folder.Ok());
-        std::ofstream(folder.WorkDir() / "long.txt") << "prefs set Coins int 77\nprefs dump\n";
+        // A player who has consented before: the start-up keeps the store.
+        std::ofstream(folder.WorkDir() / "long.txt")
+            << "prefs set PrivacyWnd int 1\nprefs set Coins int 77\nprefs dump\n";
         // In a window the run goes on after the script, paced to real time.
         auto game = folder.Start({"--script", "long.txt"}, WindowedEnvironment());
         ASSERT_TRUE(game->WaitForOut("prefs Coins = 77")) << game->OutSoFar();

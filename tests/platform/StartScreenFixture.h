@@ -137,8 +137,10 @@ protected:
         protocol->SetActive(true);
 
         login = te.Create("pag_hwlogin", canvas);
-        enter = te.Create("BtnEnter", login)->AddComponent<engine::Button>();
-        exit = te.Create("BtnExit", login)->AddComponent<engine::Button>();
+        // The buttons sit in the page's card, not on the page itself.
+        engine::SceneObject* card = te.Create("Card", login);
+        enter = te.Create("BtnEnter", card)->AddComponent<engine::Button>();
+        exit = te.Create("BtnExit", card)->AddComponent<engine::Button>();
         login->SetActive(false);
         screen->pag_hwlogin = login;
         screen->pag_Protocol = protocol;
