@@ -267,6 +267,13 @@ int GameHost::Run() {
         script->AddCommand("close-native", [this](const ScriptCommand& c) {
             return platform_->CloseNativeCommand(c);
         });
+        script->AddCommand("stats", [this](const ScriptCommand& c) {
+            if (!c.args.empty())
+                return std::string("\"stats\" takes 0 argument(s), got ") +
+                       std::to_string(c.args.size());
+            Log::Info(stats_.Line(*engine_));
+            return std::string();
+        });
     }
     if (options_.exportTake) {
         export_ = std::make_unique<TakeExport>(*options_.exportTake, options_.exportOut);
@@ -312,6 +319,8 @@ int GameHost::Run() {
         }
         const auto frameStart = std::chrono::steady_clock::now();
         engine_->Frame(delta);
+        stats_.NoteFrame(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
         simulated += delta;
         if (export_ && export_->AfterFrame(*engine_))
             return export_->Succeeded() ? kExitDone : kExitStartUpFailed;

@@ -12,6 +12,7 @@
 #include "host/EngineModules.h"
 #include "host/HostOptions.h"
 #include "host/NativeCard.h"
+#include "host/RunStats.h"
 #include "host/ScreenshotWriter.h"
 #include "host/SdlAudioDevice.h"
 #include "host/TakeExport.h"
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<TakeExport> export_;
     std::unique_ptr<TakeExportProcess> exportProcess_;
     ScreenshotWriter screenshots_;
+    RunStats stats_;
     VideoOverlay videoOverlay_;
     BannerStrip bannerStrip_;
     NativeCard nativeCard_;

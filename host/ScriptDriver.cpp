@@ -62,6 +62,13 @@ std::string Join(const std::vector<std::string>& parts, std::size_t from) {
     return out;
 }
 
+// A stored value as `prefs dump` and `prefs trace` write it.
+std::string Shown(const engine::PrefsStore::Value& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return std::to_string(*i);
+    return "\"" + std::get<std::string>(value) + "\"";
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(std::string fileName, std::vector<ScriptCommand> commands)
@@ -75,6 +82,8 @@ ScriptDriver::ScriptDriver(std::string fileName, std::vector<ScriptCommand> comm
 }
 
 ScriptDriver::~ScriptDriver() {
+    if (traced_)
+        traced_->SetCommitObserver(nullptr);
     StopCapturing();
 }
 
@@ -221,6 +230,20 @@ bool ScriptDriver::PointOf(engine::Engine& engine, const std::string& path, glm:
     }
     reason = "\"" + path + "\" has nothing to point at (no UI rectangle, no sprite in view)";
     return false;
+}
+
+void ScriptDriver::TraceStore(engine::PrefsStore& prefs) {
+    // The line goes out once the file holds the change, so whatever a log
+    // shows as written must still be there after the game is killed.
+    prefs.SetCommitObserver([](std::string_view key, const engine::PrefsStore::Value* value) {
+        if (value)
+            Log::Info("prefs written " + std::string(key) + " = " + Shown(*value));
+        else if (key.empty())
+            Log::Info("prefs deleted all");
+        else
+            Log::Info("prefs deleted " + std::string(key));
+    });
+    traced_ = &prefs;
 }
 
 void ScriptDriver::QueueClick(glm::vec2 at) {
@@ -380,12 +403,14 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         if (!args.empty() && args[0] == "dump") {
             if (!need(1))
                 return false;
-            for (const auto& [key, value] : engine.Prefs().All()) {
-                if (const auto* i = std::get_if<std::int64_t>(&value))
-                    Log::Info("prefs " + key + " = " + std::to_string(*i));
-                else
-                    Log::Info("prefs " + key + " = \"" + std::get<std::string>(value) + "\"");
-            }
+            for (const auto& [key, value] : engine.Prefs().All())
+                Log::Info("prefs " + key + " = " + Shown(value));
+            return true;
+        }
+        if (!args.empty() && args[0] == "trace") {
+            if (!need(1))
+                return false;
+            TraceStore(engine.Prefs());
             return true;
         }
         if (args.size() >= 4 && args[0] == "set") {
@@ -406,7 +431,8 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
             }
             return true;
         }
-        return Fail(command, "expected \"prefs set KEY int|text VALUE\" or \"prefs dump\"");
+        return Fail(command,
+                    "expected \"prefs set KEY int|text VALUE\", \"prefs dump\" or \"prefs trace\"");
     }
     if (verb == "expect-log") {
         if (args.empty())

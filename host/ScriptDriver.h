@@ -14,6 +14,7 @@
 
 namespace engine {
 class Engine;
+class PrefsStore;
 class SceneObject;
 }  // namespace engine
 
@@ -70,6 +71,8 @@ private:
     // world object); false with `reason` set when it cannot be pointed at.
     bool PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
                  std::string& reason) const;
+    // `prefs trace`: from now on every change the store commits is logged.
+    void TraceStore(engine::PrefsStore& prefs);
     void QueueClick(glm::vec2 at);
     void QueueDrag(glm::vec2 from, glm::vec2 to);
     void FeedPointerStep(const PointerStep& step);
@@ -85,6 +88,7 @@ private:
     bool capturing_ = false;
     std::function<bool(const std::string&)> screenshotWriter_;
     std::string failure_;
+    engine::PrefsStore* traced_ = nullptr;
     State state_ = State::Running;
 
     // What the current command still waits for.

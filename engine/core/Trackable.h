@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
         const auto& gens = Generations();
         return slot < gens.size() && gens[slot] == generation;
     }
+    // How many targets are alive (made and not yet retired): what a long
+    // run watches to see that scenes and screens leave nothing behind.
+    static std::size_t LiveCount() { return Generations().size() - FreeSlots().size(); }
 
 private:
     static std::vector<std::uint32_t>& Generations();

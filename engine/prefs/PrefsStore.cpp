@@ -430,6 +430,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
         if (StepDelete(key, error)) {
             if (pending != pendingKeys_.end())
                 pendingKeys_.erase(pending);
+            Committed(key, nullptr);
             return;
         }
         if (pending == pendingKeys_.end())
@@ -449,6 +450,8 @@ void PrefsStore::DeleteAll() {
             return;
         std::string error;
         pendingClear_ = !StepDeleteAll(error);
+        if (!pendingClear_)
+            Committed({}, nullptr);
         if (pendingClear_)
             Log::Error("Could not delete all preferences from " + Quoted(path_) + " (" + error +
                        "); Save() will try again");
@@ -708,6 +711,7 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     if (StepUpsert(key, value, error)) {
         if (pending != pendingKeys_.end())
             pendingKeys_.erase(pending);
+        Committed(key, &value);
         return;
     }
     if (pending == pendingKeys_.end())
@@ -787,6 +791,16 @@ bool PrefsStore::FlushPending() {
                    " change(s) that failed earlier to " + Quoted(path_) + " (" + error +
                    "); they are not in the file, only in memory");
         return false;
+    }
+    if (pendingClear_) {
+        Committed({}, nullptr);
+        for (const auto& [key, value] : values_)
+            Committed(key, &value);
+    } else {
+        for (const std::string& key : pendingKeys_) {
+            const auto it = values_.find(key);
+            Committed(key, it != values_.end() ? &it->second : nullptr);
+        }
     }
     pendingKeys_.clear();
     pendingClear_ = false;

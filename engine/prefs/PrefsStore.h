@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +64,14 @@ public:
     void DeleteAll();
     void Save();
 
+    // Told of each change once the file holds it (its transaction
+    // committed): the key and its new value, or no value for a deleted key;
+    // an empty key and no value after DeleteAll. Changes that stay in
+    // memory (no file, or a failed write) are not told. For the scripted
+    // runs that kill the game and check that nothing committed is lost.
+    using CommitObserver = std::function<void(std::string_view key, const Value* value)>;
+    void SetCommitObserver(CommitObserver observer) { commitObserver_ = std::move(observer); }
+
     bool InMemory() const { return db_ == nullptr; }
     const std::string& Path() const { return path_; }
     // Every key and value, sorted by key: for "prefs dump" and tests.
@@ -94,6 +103,10 @@ private:
     bool StepDelete(std::string_view key, std::string& error);
     bool StepDeleteAll(std::string& error);
     bool FlushPending();
+    void Committed(std::string_view key, const Value* value) const {
+        if (commitObserver_)
+            commitObserver_(key, value);
+    }
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -104,6 +117,7 @@ private:
     // Writes the file missed (e.g. a disk error): Save() tries them again.
     std::set<std::string, std::less<>> pendingKeys_;
     bool pendingClear_ = false;
+    CommitObserver commitObserver_;
 };
 
 }  // namespace engine

@@ -707,6 +707,51 @@ TEST_F(PrefsStoreTest, AWriteThatNeverReachedTheFileIsNeverReportedAsWritten) {
     sqlite3_close(other);
 }
 
+// The observer hears of a change only once the file holds it: a write the
+// file missed is told when Save() gets it in, and a store in memory tells
+// nothing.
+TEST_F(PrefsStoreTest, TheCommitObserverHearsOfChangesOnlyOnceTheFileHoldsThem) {
+    const std::string path = File("prefs.sqlite");
+    auto store = PrefsStore::OpenFile(path);
+    std::vector<std::string> heard;
+    store->SetCommitObserver([&heard](std::string_view key, const PrefsStore::Value* value) {
+        std::string line = key.empty() ? "(all)" : std::string(key);
+        if (!value)
+            line += " deleted";
+        else if (const auto* i = std::get_if<std::int64_t>(value))
+            line += "=" + std::to_string(*i);
+        else
+            line += "=" + std::get<std::string>(*value);
+        heard.push_back(line);
+    });
+    store->SetInt("a", 1);
+    store->SetInt("a", 1);  // unchanged: nothing to commit
+    store->SetString("b", "x");
+    store->DeleteKey("a");
+    EXPECT_EQ(heard, (std::vector<std::string>{"a=1", "b=x", "a deleted"}));
+
+    heard.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("late", 3);
+    EXPECT_TRUE(heard.empty()) << "the file does not hold it yet";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->Save();
+    EXPECT_EQ(heard, (std::vector<std::string>{"late=3"}));
+
+    heard.clear();
+    store->DeleteAll();
+    EXPECT_EQ(heard, (std::vector<std::string>{"(all) deleted"}));
+
+    PrefsStore memory;
+    bool told = false;
+    memory.SetCommitObserver([&told](std::string_view, const PrefsStore::Value*) { told = true; });
+    memory.SetInt("a", 1);
+    EXPECT_FALSE(told);
+}
+
 TEST_F(PrefsStoreTest, RowsWrittenByOtherProgramsLoadWhenTheyHoldOneValue) {
     const std::string path = File("prefs.sqlite");
     RunSql(path,

@@ -12,6 +12,12 @@ namespace {
 
 class ScriptDriverTest : public AssetsFolderTest {
 protected:
+    static int Count(const std::string& in, const std::string& text) {
+        int count = 0;
+        for (auto at = in.find(text); at != std::string::npos; at = in.find(text, at + 1))
+            ++count;
+        return count;
+    }
     RunResult RunScript(const std::string& script) {
         Write("play.txt", script);
         return RunGame("--headless --seconds 30 --assets " + Quoted() + " --data-dir '" + dir_ +
@@ -40,6 +46,27 @@ quit
     const RunResult again = RunScript("prefs dump\nquit\n");
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_NE(again.output.find("prefs Coins = 42"), std::string::npos) << again.output;
+}
+
+// `prefs trace` logs each change once the file holds it, in the dump's
+// form; `stats` logs what a long run watches, one line.
+TEST_F(ScriptDriverTest, TracedWritesAndStatsAreOneLineEach) {
+    const RunResult run = RunScript(R"(prefs set before int 1
+prefs trace
+prefs set Coins int 7
+prefs set Coins int 7
+prefs set Name text 小明
+wait 2
+stats
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("prefs written before"), std::string::npos) << run.output;
+    EXPECT_EQ(Count(run.output, "prefs written Coins = 7\n"), 1)
+        << "an unchanged value commits nothing";
+    EXPECT_EQ(Count(run.output, "prefs written Name = \"小明\"\n"), 1) << run.output;
+    EXPECT_EQ(Count(run.output, "stats: game time 2 s, objects "), 1) << run.output;
+    EXPECT_NE(run.output.find(" KiB, longest frame "), std::string::npos) << run.output;
 }
 
 struct Failure {
@@ -96,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"PointFarOffScreen", "press 1e39,5\n", "1: bad point \"1e39,5\""},
         Failure{"QuitWithWords", "quit now please\n", "1: \"quit\" takes 0 argument(s), got 2"},
         Failure{"DumpWithWords", "prefs dump all\n", "1: \"prefs\" takes 1 argument(s), got 2"},
+        Failure{"TraceWithWords", "prefs trace on\n", "1: \"prefs\" takes 1 argument(s), got 2"},
+        Failure{"StatsWithWords", "stats now\n", "1: \"stats\" takes 0 argument(s), got 1"},
         Failure{"PositionBeyondAFloat", "expect-position GameEntry 1e39,0,0 1\n",
                 "1: expected \"expect-position PATH X,Y,Z TOLERANCE\""},
         Failure{"NanTolerance", "expect-position GameEntry 0,0,0 nan\n",
