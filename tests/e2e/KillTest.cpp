@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "EntryScene.h"
 #include "GameRun.h"
 
 namespace KAV::E2E {
@@ -58,6 +59,15 @@ public:
         Write();
         for (int journey = 0; journey < kJourneys; ++journey) {
             Wait(1.0);
+            // No stamina: the mode button offers a video, which the desktop
+            // platform layer plays to its end, and the reward pays for the
+            // way to the stage.
+            out_ << "prefs set CurrentPower int 0\n";
+            out_ << "click " << kModeButton << "\nframes 2\n";
+            out_ << "expect-active HUDParent/HUDWnd true\n";
+            out_ << "click HUDParent/HUDWnd/ConfirmBtn\nframes 2\n";
+            out_ << "expect-sent 205\nplatform-answer 205 1\nframes 2\n";
+            Wait(0.6);
             out_ << "click " << kModeButton << "\nframes 1\n";
             Wait(2.6);
             out_ << "expect-active StageCanvas true\n";
@@ -138,11 +148,14 @@ RunLog Read(const std::string& out) {
     return log;
 }
 
-// The faults of a restart: a key whose last logged write is not what the
-// next run found. A value the next run found that was never logged is a
-// later write whose line the kill cut off, and is fine; an earlier logged
-// value, or nothing, is a lost write.
+// The faults of a restart. The game writes on one thread and logs each
+// write once it is committed, so when it is killed at most one committed
+// write has no line yet: the one right after the last line. Every key must
+// therefore read as last logged, but for at most one key, which reads as a
+// later value (for the script's counter: exactly the next one); nothing
+// logged may be missing.
 std::vector<std::string> LostWrites(const RunLog& killed, const RunLog& next) {
+    std::vector<std::string> mismatched;
     std::vector<std::string> lost;
     for (const auto& [key, values] : killed.writes) {
         const auto found = next.dump.find(key);
@@ -150,13 +163,17 @@ std::vector<std::string> LostWrites(const RunLog& killed, const RunLog& next) {
             found == next.dump.end() ? std::nullopt : std::optional<std::string>(found->second);
         if (now == values.back())
             continue;
-        bool earlier = false;
-        for (std::size_t i = 0; i + 1 < values.size(); ++i)
-            earlier = earlier || values[i] == now;
-        if (!now || earlier)
-            lost.push_back(key + ": logged " + values.back().value_or("(deleted)") + ", found " +
-                           now.value_or("nothing"));
+        const std::string what = key + ": logged " + values.back().value_or("(deleted)") +
+                                 ", found " + now.value_or("nothing");
+        const bool counterOff = key == "kill.counter" && values.back() && now &&
+                                std::atoll(now->c_str()) != std::atoll(values.back()->c_str()) + 1;
+        if (!now || counterOff)
+            lost.push_back(what);
+        else
+            mismatched.push_back(what);
     }
+    if (mismatched.size() > 1)
+        lost.insert(lost.end(), mismatched.begin(), mismatched.end());
     return lost;
 }
 
@@ -204,7 +221,8 @@ TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
     const auto started = std::chrono::steady_clock::now();
-    auto startRound = [&folder](int round) {
+    const std::string entry = WriteEntryScene(folder.WorkDir());
+    auto startRound = [&folder, &entry](int round) {
         const std::filesystem::path script =
             folder.WorkDir() / ("round-" + std::to_string(round % 2) + ".txt");
         std::ofstream(script) << ProgressScript(round).Text();
@@ -216,7 +234,7 @@ TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
             std::filesystem::remove(
                 folder.WorkDir().parent_path() / ("round-" + std::to_string(round - 1) + stream),
                 ignored);
-        return folder.Start({"--headless", "--scene", "1", "--clock", "2026-12-25 10:00:00",
+        return folder.Start({"--headless", "--scene-file", entry, "--clock", "2026-12-25 10:00:00",
                              "--script", script.string()},
                             {}, name);
     };
@@ -236,6 +254,7 @@ TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
         previous = Read(run.out);
         ASSERT_EQ(previous.keptTakes.size(), static_cast<std::size_t>(kJourneys)) << run.Both();
         ASSERT_TRUE(previous.writes.count("SelectedVersion")) << run.Both();
+        ASSERT_GE(previous.writes["CurrentPower"].size(), 2u * kJourneys) << run.Both();
     }
 
     int killed = 0;
@@ -283,7 +302,8 @@ TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
     // The last restart only reads.
     const std::filesystem::path last = folder.WorkDir() / "last.txt";
     std::ofstream(last) << "prefs dump\nquit\n";
-    const GameRun run = folder.Run({"--headless", "--scene", "1", "--script", last.string()});
+    const GameRun run = folder.Run({"--headless", "--scene-file", entry, "--clock",
+                                    "2026-12-25 10:00:00", "--script", last.string()});
     EXPECT_EQ(run.exitCode, 0) << run.Both();
     check(Read(run.out), run, -1);
 
