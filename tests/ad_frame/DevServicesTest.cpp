@@ -134,5 +134,48 @@ TEST_F(DevServicesTest, AnswersComeFromATomlFileWithItsFaultsNamed) {
     EXPECT_FALSE(ServiceConfig::ParseDocument("hw=yes"));
 }
 
+// A service gone wrong, for the tests of the game with its services down:
+// an answer of any length (the usual body, then spaces) and garbage.
+TEST_F(DevServicesTest, ItAnswersHugeBodiesAndGarbageOnRequest) {
+    ServiceConfig config;
+    config.place = "北京市";
+    config.bodyBytes = 3 * 1024 * 1024 + 7;
+    auto huge = Serve(config);
+    httplib::Client client("127.0.0.1", huge->Port());
+    auto res = client.Get("/getIp");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    ASSERT_EQ(res->body.size(), config.bodyBytes);
+    EXPECT_EQ(res->body.substr(0, std::string("北京市").size()), "北京市");
+    EXPECT_EQ(res->body.find_first_not_of(' ', std::string("北京市").size()), std::string::npos);
+    huge.reset();
+
+    ServiceConfig noise;
+    noise.garbage = true;
+    noise.status = 500;
+    auto garbage = Serve(noise);
+    httplib::Client other("127.0.0.1", garbage->Port());
+    auto first = other.Get("/switch");
+    auto second = other.Get("/switch");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->status, 500);
+    EXPECT_EQ(first->body.size(), ServiceConfig::kGarbageBytes);
+    EXPECT_EQ(first->body, second->body) << "the same bytes every time";
+    EXPECT_NE(first->body.find('\0'), std::string::npos);
+    EXPECT_EQ(first->body.find("true"), std::string::npos);
+
+    const auto path = std::filesystem::temp_directory_path() / "kav-dev-services-huge.toml";
+    std::ofstream(path) << "body_bytes = 104857600\ngarbage = true\n";
+    ServiceConfig file;
+    std::string error;
+    ASSERT_TRUE(file.LoadFile(path.string(), error)) << error;
+    EXPECT_EQ(file.bodyBytes, 104857600u);
+    EXPECT_TRUE(file.garbage);
+    std::ofstream(path) << "body_bytes = -1\n";
+    EXPECT_FALSE(file.LoadFile(path.string(), error));
+    EXPECT_NE(error.find("body_bytes"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace KAV::ADFrame::test

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <random>
 #include <set>
 
 namespace KAV::DevServices {
@@ -15,6 +17,8 @@ const std::set<std::string>& Masked() {
 
 // The biggest query value written to the log; longer ones are cut.
 constexpr std::size_t kMaxLoggedValue = 64;
+// A huge or garbage answer goes out in pieces this long.
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 }  // namespace
 
@@ -62,9 +66,43 @@ void DevServer::Route(const std::string& path, std::function<std::string()> body
         while (!stopping_ && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.status = config_.StatusFor(path);
-        res.set_content(body(), contentType);
+        if (config_.garbage || config_.bodyBytes > 0)
+            Misbehave(res, config_.garbage ? std::string() : body(), contentType);
+        else
+            res.set_content(body(), contentType);
         Log(req, res);
     });
+}
+
+void DevServer::Misbehave(httplib::Response& res, std::string head, const char* contentType) {
+    // Streamed in pieces, so a huge answer costs the server no memory.
+    const std::size_t size =
+        config_.bodyBytes > 0 ? config_.bodyBytes : ServiceConfig::kGarbageBytes;
+    if (config_.garbage) {
+        // Bytes of every value, zeros and broken UTF-8 among them; the same
+        // every time, so a failure can be replayed.
+        std::mt19937 random(20261225);
+        head.resize(kPieceBytes);
+        for (char& c : head)
+            c = static_cast<char>(random() & 0xff);
+    }
+    auto piece = std::make_shared<std::string>(std::move(head));
+    res.set_content_provider(
+        size, contentType,
+        [this, piece, size](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (stopping_)
+                return false;
+            // The body first, then spaces; garbage repeats its piece.
+            std::string chunk(std::min({length, kPieceBytes, size - offset}), ' ');
+            for (std::size_t i = 0; i < chunk.size(); ++i) {
+                const std::size_t at = offset + i;
+                if (config_.garbage)
+                    chunk[i] = (*piece)[at % piece->size()];
+                else if (at < piece->size())
+                    chunk[i] = (*piece)[at];
+            }
+            return sink.write(chunk.data(), chunk.size());
+        });
 }
 
 void DevServer::Log(const httplib::Request& req, const httplib::Response& res) {

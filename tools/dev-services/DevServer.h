@@ -39,6 +39,9 @@ public:
 private:
     void Route(const std::string& path, std::function<std::string()> body, const char* contentType);
     std::string Document() const;
+    // The answer of --body-bytes or --garbage: `head` (the usual body) and
+    // then spaces, or garbage, streamed.
+    void Misbehave(httplib::Response& res, std::string head, const char* contentType);
     void Log(const httplib::Request& req, const httplib::Response& res);
 
     ServiceConfig config_;

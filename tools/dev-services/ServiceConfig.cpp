@@ -118,6 +118,14 @@ bool ServiceConfig::LoadFile(const std::string& path, std::string& error) {
         else
             fault("status", "not an HTTP status");
     }
+    if (auto v = file["body_bytes"].value<long long>()) {
+        if (*v < 0 || static_cast<unsigned long long>(*v) > kMaxBodyBytes)
+            fault("body_bytes", "not 0 to 1073741824");
+        else
+            bodyBytes = static_cast<std::size_t>(*v);
+    }
+    if (auto v = file["garbage"].value<bool>())
+        garbage = *v;
     if (const toml::table* doc = file["document"].as_table())
         for (const auto& [key, value] : *doc) {
             if (auto b = value.value<bool>())
@@ -155,6 +163,10 @@ void ServiceConfig::AddOptions(CLI::App& app, std::string& configPath) {
     app.add_option("--buy-user", buyUser, "Whether /api/ answers code 1 (a bought-traffic player)");
     app.add_option("--stall", stall, "Seconds every answer waits")->check(CLI::Range(0.0, 600.0));
     app.add_option("--status", status, "HTTP status of every answer")->check(CLI::Range(100, 599));
+    app.add_option("--body-bytes", bodyBytes,
+                   "Length of every answer in bytes: the body, then spaces (0: as it is)")
+        ->check(CLI::Range(std::size_t{0}, kMaxBodyBytes));
+    app.add_flag("--garbage", garbage, "Every answer is bytes no service sends");
     const auto validator = [](auto parse, const char* what) {
         return CLI::Validator(
             [parse, what](std::string& text) -> std::string {

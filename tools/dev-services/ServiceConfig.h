@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ namespace KAV::DevServices {
 //   buy_user = true                  --buy-user         /api/ answers code 1 / 0
 //   stall = 0.0                      --stall            seconds before every answer
 //   status = 200                     --status           status of every answer
+//   body_bytes = 0                   --body-bytes       every answer this long (0: as is)
+//   garbage = false                  --garbage          every answer bytes no service sends
 //   [document]                       --document hw=false (repeatable)
 //   oppo = true   vivo = true   honor = true   hw = true
 //   [endpoints."/getIp"]             --endpoint-stall /getIp=5, --endpoint-status /getIp=500
@@ -37,6 +40,13 @@ struct ServiceConfig {
     bool buyUser = true;
     double stall = 0.0;
     int status = 200;
+    // A service gone wrong: an answer far larger than any the game asks
+    // for (the usual body, then spaces), or bytes that are no answer at all
+    // (kGarbageBytes of them unless bodyBytes says otherwise).
+    std::size_t bodyBytes = 0;
+    bool garbage = false;
+    static constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
+    static constexpr std::size_t kGarbageBytes = 4096;
     std::map<std::string, bool> document{
         {"oppo", true}, {"vivo", true}, {"honor", true}, {"hw", true}};
     std::map<std::string, Endpoint> endpoints;
