@@ -42,13 +42,13 @@ protected:
         screen->startAllData = asset;
         screen->InAdvise = inAdvise;
         panel = te.Create("StartAllPanel", root);
-        engine::SceneObject* adviseObject = te.Create("advise", panel);
+        engine::SceneObject* adviseObject = te.Create("advise", panel.Get());
         te.Create("company", adviseObject)->AddComponent<engine::Text>();
         te.Create("accession", adviseObject)->AddComponent<engine::Text>();
         engine::SceneObject* ages = te.Create("age", adviseObject);
         for (const char* badge : {"8", "12", "16"})
             te.Create(badge, ages);
-        engine::SceneObject* ys = te.Create("YS", panel);
+        engine::SceneObject* ys = te.Create("YS", panel.Get());
         engine::SceneObject* view = te.Create("Viewport", te.Create("Scroll View", ys));
         privacyText = te.Create("Content", view)->AddComponent<engine::Text>();
         privacyText->text = "COMPANY 重视你的隐私。如有疑问请联系 COMPANY。";
@@ -69,8 +69,14 @@ protected:
     }
     bool Shown(const char* path) { return panel->Find(path)->ActiveInHierarchy(); }
 
+    // Helpers for the moment the notice hands over: the main scene's load
+    // then replaces the scene, and the panel with it.
+    bool StepUntilHandOver(double seconds) {
+        return te.StepUntil([this] { return te.Log().Has("页面跳转"); }, seconds);
+    }
+
     StartAll* screen = nullptr;
-    engine::SceneObject* panel = nullptr;
+    engine::Ref<engine::SceneObject> panel;
     engine::Text* privacyText = nullptr;
     engine::Button* ok = nullptr;
     engine::Button* no = nullptr;
@@ -84,13 +90,13 @@ TEST_F(StartAllTest, WithConsentTheNoticeShowsThreeSecondsAndTheMainSceneLoads) 
     Begin();
     EXPECT_TRUE(Shown("advise"));
     EXPECT_FALSE(Shown("YS"));
-    te.StepFor(2.9);
+    EXPECT_FALSE(StepUntilHandOver(2.9));
     EXPECT_TRUE(panel->ActiveSelf());
-    EXPECT_FALSE(te.Log().Has("页面跳转"));
-    te.StepFor(0.2);
+    ASSERT_TRUE(StepUntilHandOver(0.2));
+    ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->ActiveSelf());
-    EXPECT_TRUE(te.Log().Has("页面跳转"));
     ASSERT_TRUE(te.StepUntil([this] { return MainSceneLoaded(); }, 5.0));
+    EXPECT_FALSE(panel) << "it went with its scene";
     EXPECT_TRUE(ProgressKept());
 }
 
@@ -149,7 +155,7 @@ TEST_F(StartAllTest, TheConsentKeyIsTheAuthoredOne) {
     StoreProgress();
     Begin();
     EXPECT_TRUE(ProgressKept()) << "consent under the authored key";
-    te.StepFor(3.1);
+    ASSERT_TRUE(StepUntilHandOver(3.1));
     EXPECT_FALSE(panel->ActiveSelf());
 }
 
