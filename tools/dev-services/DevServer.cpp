@@ -31,11 +31,7 @@ DevServer::DevServer(ServiceConfig config, LogSink log)
     Route(
         "/api/index/params", [this] { return config_.switchBody; }, "text/plain");
     Route(
-        "/api/",
-        [this] {
-            return std::string(R"({"code":)") + (config_.buyUser ? "1" : "0") + R"(,"status":0})";
-        },
-        "application/json");
+        "/api/", [this] { return config_.ConfigAnswer(); }, "application/json");
     Route(
         "/api/index/huawei", [] { return std::string(R"({"code":1,"msg":"ok"})"); },
         "application/json");

@@ -42,6 +42,12 @@ const std::vector<std::string>& ServiceConfig::Paths() {
     return paths;
 }
 
+std::string ServiceConfig::ConfigAnswer() const {
+    if (configAnswer)
+        return *configAnswer;
+    return std::string(R"({"code":)") + (buyUser ? "1" : "0") + R"(,"status":0})";
+}
+
 double ServiceConfig::StallFor(const std::string& path) const {
     const auto it = endpoints.find(path);
     return it != endpoints.end() && it->second.stall ? *it->second.stall : stall;
@@ -106,6 +112,8 @@ bool ServiceConfig::LoadFile(const std::string& path, std::string& error) {
         switchBody = *v;
     if (auto v = file["buy_user"].value<bool>())
         buyUser = *v;
+    if (auto v = file["config_answer"].value<std::string>())
+        configAnswer = *v;
     if (auto v = file["stall"].value<double>()) {
         if (IsStall(*v))
             stall = *v;
@@ -161,6 +169,9 @@ void ServiceConfig::AddOptions(CLI::App& app, std::string& configPath) {
     app.add_option("--place", place, "Text of the IP-location answer (/getIp)");
     app.add_option("--switch-body", switchBody, "Body of /api/index/params, e.g. GG3GD1#GG0&1");
     app.add_option("--buy-user", buyUser, "Whether /api/ answers code 1 (a bought-traffic player)");
+    app.add_option_function<std::string>(
+        "--config-answer", [this](const std::string& text) { configAnswer = text; },
+        "Body of /api/ instead of the buy-user answer (a broken one, say)");
     app.add_option("--stall", stall, "Seconds every answer waits")->check(CLI::Range(0.0, 600.0));
     app.add_option("--status", status, "HTTP status of every answer")->check(CLI::Range(100, 599));
     app.add_option("--body-bytes", bodyBytes,

@@ -20,6 +20,7 @@ namespace KAV::DevServices {
 //   place = "浙江省温州市 电信"       --place            the IP-location answer
 //   switch_body = "GG3GD1"           --switch-body      /api/index/params
 //   buy_user = true                  --buy-user         /api/ answers code 1 / 0
+//   config_answer = "<html>"         --config-answer    /api/ answers this text instead
 //   stall = 0.0                      --stall            seconds before every answer
 //   status = 200                     --status           status of every answer
 //   body_bytes = 0                   --body-bytes       every answer this long (0: as is)
@@ -38,6 +39,9 @@ struct ServiceConfig {
     std::string place = "浙江省温州市 电信";
     std::string switchBody = "GG3GD1";
     bool buyUser = true;
+    // The whole body of /api/ when set (a broken answer, for instance);
+    // otherwise {"code":1 or 0,"status":0} from buyUser.
+    std::optional<std::string> configAnswer;
     double stall = 0.0;
     int status = 200;
     // A service gone wrong: an answer far larger than any the game asks
@@ -53,6 +57,9 @@ struct ServiceConfig {
 
     // The endpoints served, in the order the log and --help name them.
     static const std::vector<std::string>& Paths();
+
+    // The body of the reporting server's configuration endpoint, "/api/".
+    std::string ConfigAnswer() const;
 
     double StallFor(const std::string& path) const;
     int StatusFor(const std::string& path) const;
