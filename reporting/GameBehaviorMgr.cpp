@@ -288,27 +288,30 @@ engine::Task GameBehaviorMgr::CheckPackageConfig() {
     Log::Info("[GameBehavior] Checking package config: " + url);
     std::shared_ptr<engine::HttpRequest> request = http->Get(url);
     co_await engine::WaitFor(request);
-    const engine::HttpResult& result = request->Result();
+    TakePackageConfigAnswer(request->Result());
+    IndexRes();
+}
+
+void GameBehaviorMgr::TakePackageConfigAnswer(const engine::HttpResult& result) {
     engine::PrefsStore& prefs = GetEngine().Prefs();
-    if (result.Ok()) {
-        Log::Info("[GameBehavior] Package config response: " + result.body);
-        if (const std::optional<JsonResponse> reply = ReadPackageConfig(result.body)) {
-            isBuyUser = reply->code == 1;
-            prefs.SetInt(IS_MAILAING_KEY, isBuyUser ? 1 : 2);
-            prefs.Save();
-        } else {
-            Log::Warning(
-                "[GameBehavior] The package config response is not a JSON object with an "
-                "integer code; nothing is stored and the check runs again at the next "
-                "start");
-        }
-    } else {
+    if (!result.Ok()) {
         Log::Error("[GameBehavior] Package config check failed: " + result.error);
         prefs.SetInt(IS_MAILAING_KEY, 2);
         isBuyUser = false;
         prefs.Save();
+        return;
     }
-    IndexRes();
+    Log::Info("[GameBehavior] Package config response: " + result.body);
+    const std::optional<JsonResponse> reply = ReadPackageConfig(result.body);
+    if (!reply) {
+        Log::Warning(
+            "[GameBehavior] The package config response is not a JSON object with an "
+            "integer code; nothing is stored and the check runs again at the next start");
+        return;
+    }
+    isBuyUser = reply->code == 1;
+    prefs.SetInt(IS_MAILAING_KEY, isBuyUser ? 1 : 2);
+    prefs.Save();
 }
 
 void GameBehaviorMgr::IndexRes() {

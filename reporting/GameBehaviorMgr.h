@@ -9,6 +9,7 @@
 #include "common/Service.h"
 #include "engine/core/Component.h"
 #include "engine/core/Task.h"
+#include "engine/net/HttpResult.h"
 #include "shell/JsonResponse.h"
 
 namespace KAV {
@@ -116,6 +117,9 @@ public:
     // The configuration answer when it is the JSON object with an integer
     // "code" that the check reads; none for anything else.
     static std::optional<JsonResponse> ReadPackageConfig(std::string_view body);
+    // What the check does with the finished request: decides and stores the
+    // buy user, or, for an answer it cannot read, leaves it undecided.
+    void TakePackageConfigAnswer(const engine::HttpResult& result);
 
     // The seconds of counted play at which "time{N}" is reported.
     static bool IsTimeReport(int seconds);
