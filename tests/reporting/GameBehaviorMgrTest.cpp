@@ -5,7 +5,8 @@
 
 #include <gmock/gmock.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "ReporterFixture.h"
@@ -78,7 +79,10 @@ TEST_F(ReporterTest, ImeiAndOaidCarryTheSameInstallationIdOfSixteenCharacters) {
     const auto params = server.ReportParams().at(0);
     const std::string imei = params.find("imei")->second;
     EXPECT_EQ(params.find("oaid")->second, imei);
-    EXPECT_TRUE(std::regex_match(imei, std::regex("[0-9a-zA-Z]{16}"))) << imei;
+    EXPECT_EQ(imei.size(), 16u);
+    EXPECT_TRUE(std::all_of(imei.begin(), imei.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c));
+    })) << imei;
     EXPECT_EQ(imei, Store().GetString(GameBehaviorMgr::UUID_KEY, ""));
     EXPECT_EQ(params.count("imei"), 1u);
     EXPECT_EQ(params.find("pkg")->second, kConfigPackage);
