@@ -238,6 +238,13 @@ void DesktopPlatform::CloseNative() {
     native_.reset();
 }
 
+void DesktopPlatform::CloseBanner() {
+    if (!banner_)
+        return;
+    Log::Info("desktop platform: banner " + std::to_string(banner_->iMsgId) + " closed");
+    banner_.reset();
+}
+
 std::string DesktopPlatform::ExpectBannerCommand(const ScriptCommand& command) const {
     if (!command.args.empty())
         return "expected \"expect-banner\"";
@@ -261,6 +268,15 @@ std::string DesktopPlatform::CloseNativeCommand(const ScriptCommand& command) {
     if (!native_)
         return "no native ad is on show to close";
     CloseNative();
+    return "";
+}
+
+std::string DesktopPlatform::CloseBannerCommand(const ScriptCommand& command) {
+    if (!command.args.empty())
+        return "expected \"close-banner\"";
+    if (!banner_)
+        return "no banner is on show to close";
+    CloseBanner();
     return "";
 }
 

@@ -91,6 +91,8 @@ public:
     const std::optional<Banner>& BannerOnShow() const { return banner_; }
     const std::optional<Native>& NativeOnShow() const { return native_; }
     void CloseNative();
+    // The player closes the banner; the next banner command shows one again.
+    void CloseBanner();
     static bool IsBanner(int eventId);
     static bool IsNative(int channel, int eventId);
     // Script commands as ScriptDriver extensions: "" on success, otherwise
@@ -99,9 +101,11 @@ public:
     //   expect-native [KIND]    fails unless a native card (of KIND: Other,
     //                           Pause, Result) is on show
     //   close-native            the player closes the native card
+    //   close-banner            the player closes the banner
     std::string ExpectBannerCommand(const ScriptCommand& command) const;
     std::string ExpectNativeCommand(const ScriptCommand& command) const;
     std::string CloseNativeCommand(const ScriptCommand& command);
+    std::string CloseBannerCommand(const ScriptCommand& command);
 
     void RunPhase(engine::FramePhase phase, engine::Engine& engine) override;
 

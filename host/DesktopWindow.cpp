@@ -52,6 +52,13 @@ bool DesktopWindow::PumpEvents(std::vector<glm::vec2>& modalPresses) {
     return window_->PumpEvents(input != nullptr ? &input->State() : nullptr, &modalPresses);
 }
 
+bool DesktopWindow::PumpEvents(std::vector<glm::vec2>& claimedPresses,
+                               const engine::ScreenRect& claimed) {
+    engine::InputSystem* input = engine_.Module<engine::InputSystem>();
+    return window_->PumpEvents(input != nullptr ? &input->State() : nullptr, &claimedPresses,
+                               &claimed);
+}
+
 void DesktopWindow::Draw(std::span<const engine::UIDrawItem> overlay) {
     window_->MakeCurrent();
     int width = 0;

@@ -46,6 +46,10 @@ public:
     // While an overlay of the desktop's own is up: presses go to
     // `modalPresses` (screen pixels) instead of the game.
     bool PumpEvents(std::vector<glm::vec2>& modalPresses);
+    // While a control of the desktop's own lies over part of the game:
+    // presses inside `claimed` (screen pixels) go to `claimedPresses`, the
+    // rest to the game.
+    bool PumpEvents(std::vector<glm::vec2>& claimedPresses, const engine::ScreenRect& claimed);
     // Draws the draw lists of the engine's last frame and shows them; with
     // vsync this waits for the display's next refresh.
     void Present();

@@ -267,6 +267,9 @@ int GameHost::Run() {
         script->AddCommand("close-native", [this](const ScriptCommand& c) {
             return platform_->CloseNativeCommand(c);
         });
+        script->AddCommand("close-banner", [this](const ScriptCommand& c) {
+            return platform_->CloseBannerCommand(c);
+        });
         script->AddCommand("stats", [this](const ScriptCommand& c) {
             if (!c.args.empty())
                 return std::string("\"stats\" takes 0 argument(s), got ") +
@@ -352,20 +355,27 @@ int GameHost::Run() {
 bool GameHost::PumpWindow() {
     // While the rewarded video or a native card is up it covers the game:
     // presses go to its close button, not to what lies beneath. A banner
-    // lets them through.
+    // claims only its close button and lets every other press through.
     const bool video = static_cast<bool>(platform_->VideoOnShow());
     const bool native = static_cast<bool>(platform_->NativeOnShow());
-    if (!video && !native)
+    const bool banner = static_cast<bool>(platform_->BannerOnShow());
+    if (!video && !native && !banner)
         return window_->PumpEvents();
     modalPresses_.clear();
-    const bool open = window_->PumpEvents(modalPresses_);
+    const bool open = (video || native)
+                          ? window_->PumpEvents(modalPresses_)
+                          : window_->PumpEvents(modalPresses_, BannerStrip::CloseRect());
     for (const glm::vec2& press : modalPresses_) {
         if (video && videoOverlay_.HitsClose(press)) {
             platform_->CloseVideo();
             break;
         }
-        if (!video && nativeCard_.HitsClose(press)) {
+        if (!video && native && nativeCard_.HitsClose(press)) {
             platform_->CloseNative();
+            break;
+        }
+        if (!video && !native) {
+            platform_->CloseBanner();
             break;
         }
     }

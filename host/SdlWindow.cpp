@@ -107,6 +107,11 @@ bool SdlWindow::PumpEvents(engine::InputState* input) {
 }
 
 bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses) {
+    return PumpEvents(input, modalPresses, nullptr);
+}
+
+bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses,
+                           const engine::ScreenRect* claimed) {
     // Mouse positions come in window points; the window may have been
     // resized (or the game's screen changed) since the last pump.
     UpdateLetterbox();
@@ -126,16 +131,35 @@ bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* mo
             ToggleFullscreen();
         const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                            event.type == SDL_MOUSEMOTION;
-        if (modalPresses != nullptr && mouse) {
-            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
-                modalPresses->push_back(mapper_.GetLetterbox().ToScreen(
-                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+        // The rest of a press the desktop took stays with it, also when the
+        // overlay it closed is gone by the time the button comes up.
+        if (mouse && claimedPress_) {
+            if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
+                claimedPress_ = false;
             continue;
         }
+        if (modalPresses != nullptr && mouse && Claims(event, claimed, *modalPresses))
+            continue;
         if (input != nullptr)
             mapper_.Feed(event, *input);
     }
     return !quit_;
+}
+
+bool SdlWindow::Claims(const SDL_Event& event, const engine::ScreenRect* claimed,
+                       std::vector<glm::vec2>& presses) {
+    const bool leftDown =
+        event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT;
+    if (leftDown) {
+        const glm::vec2 at = mapper_.GetLetterbox().ToScreen(
+            {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+        if (claimed == nullptr || claimed->Contains(at)) {
+            presses.push_back(at);
+            claimedPress_ = true;
+            return true;
+        }
+    }
+    return claimed == nullptr;
 }
 
 void SdlWindow::FollowTextEntry(const engine::TextEntryFeed& entry) {

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/ui/ScreenRect.h"
 #include "host/SdlInputMapper.h"
 #include "host/SdlSubsystem.h"
 #include "host/WindowOptions.h"
@@ -39,6 +40,12 @@ public:
     // rewarded-video overlay): mouse presses go to `modalPresses`, in screen
     // pixels, and not to the game.
     bool PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses);
+    // The same for a control of the desktop's own over part of the game:
+    // only a press that starts inside `claimed` (screen pixels) goes to
+    // `modalPresses`, and the game sees none of its moves or its release;
+    // every other press reaches the game.
+    bool PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses,
+                    const engine::ScreenRect* claimed);
     bool QuitRequested() const { return quit_; }
 
     // Between a window and the whole screen (F11 does it too).
@@ -64,6 +71,10 @@ private:
     SdlWindow() = default;
     void UpdateLetterbox();
     void FollowTextEntry(const engine::TextEntryFeed& entry);
+    // True when the desktop takes this mouse event (every one when
+    // `claimed` is null); a taken left press goes to `presses`.
+    bool Claims(const SDL_Event& event, const engine::ScreenRect* claimed,
+                std::vector<glm::vec2>& presses);
 
     std::unique_ptr<SdlSubsystem> video_;
     SDL_Window* window_ = nullptr;
@@ -71,6 +82,8 @@ private:
     bool vsync_ = false;
     bool accelerated_ = false;
     bool quit_ = false;
+    // A press that began on a claimed area: its moves and release stay ours.
+    bool claimedPress_ = false;
     SdlInputMapper mapper_;
 };
 

@@ -98,6 +98,26 @@ TEST(BannerStripTest, TheStripRunsAlongTheBottomAndSaysItIsAnAd) {
     EXPECT_EQ(items[2].text, "广告");
     EXPECT_NE(items[3].text.find("203"), std::string::npos);
     EXPECT_EQ(&strip.Items(203), &items) << "the same banner reuses its items";
+    // The close button sits inside the strip, clear of its text, and says so.
+    const engine::ScreenRect close = BannerStrip::CloseRect();
+    EXPECT_EQ(items[4].rect, close);
+    EXPECT_EQ(items[5].text, "×");
+    EXPECT_TRUE(BannerStrip::Rect().Contains(close.min));
+    EXPECT_LE(items[3].rect.max.x, close.min.x);
+}
+
+TEST_F(DesktopAdsTest, ThePlayerClosesTheBannerAndTheNextCommandShowsOneAgain) {
+    Start();
+    EXPECT_EQ(platform->CloseBannerCommand(Command("close-banner")),
+              "no banner is on show to close");
+    platform->SendGameMessageToPlatform(203, std::nullopt);
+    EXPECT_EQ(platform->CloseBannerCommand(Command("close-banner", {"now"})),
+              "expected \"close-banner\"");
+    EXPECT_EQ(platform->CloseBannerCommand(Command("close-banner")), "");
+    EXPECT_FALSE(platform->BannerOnShow());
+    EXPECT_TRUE(te.Log().Has("desktop platform: banner 203 closed"));
+    platform->SendGameMessageToPlatform(203, std::nullopt);
+    EXPECT_TRUE(platform->BannerOnShow());
 }
 
 TEST(NativeCardTest, TheCardNamesItsPlacementAndOnlyItsCloseButtonCloses) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/MissingDependency.h"
 
 #include "SdlTestSupport.h"
@@ -79,6 +81,44 @@ TEST_F(DesktopWindowTest, AClickInTheWindowIsATouchOnTheGamesScreen) {
     const engine::Touch touch = engine::Input::GetTouch(0);
     EXPECT_FLOAT_EQ(touch.position.x, 960.0f);
     EXPECT_FLOAT_EQ(touch.position.y, 810.0f);
+}
+
+// A control of the desktop's own over part of the game (the banner's close
+// button, bottom right): a press that starts on it is the desktop's, moves
+// and release included, also when the next pump claims nothing (the banner
+// closed); a press elsewhere reaches the game.
+TEST_F(DesktopWindowTest, APressOnAClaimedAreaIsTheDesktopsAndTheRestReachTheGame) {
+    const Uint32 id = SDL_GetWindowID(window->Window().Get());
+    auto button = [id](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.windowID = id;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    // Screen pixels 1800..1900 x 20..120 are window points 1200..1266 x 640..706.
+    const engine::ScreenRect claimed{{1800.0f, 20.0f}, {1900.0f, 120.0f}};
+    std::vector<glm::vec2> presses;
+    Push(button(SDL_MOUSEBUTTONDOWN, 1230, 680));
+    ASSERT_TRUE(window->PumpEvents(presses, claimed));
+    t.Step();
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_TRUE(claimed.Contains(presses[0]));
+    EXPECT_EQ(engine::Input::TouchCount(), 0) << "the game never sees the claimed press";
+    Push(button(SDL_MOUSEBUTTONUP, 1230, 680));
+    ASSERT_TRUE(window->PumpEvents());
+    t.Step();
+    EXPECT_FALSE(engine::Input::GetMouseButtonUp(0)) << "nor its release";
+
+    presses.clear();
+    Push(button(SDL_MOUSEBUTTONDOWN, 640, 360));
+    ASSERT_TRUE(window->PumpEvents(presses, claimed));
+    t.Step();
+    EXPECT_TRUE(presses.empty());
+    EXPECT_EQ(engine::Input::TouchCount(), 1) << "a press beside the claimed area plays the game";
 }
 
 TEST_F(DesktopWindowTest, AKeyPressReachesTheGame) {
