@@ -1,9 +1,10 @@
 #pragma once
 
 // A file that holds the current input, for code that reads its input from a
-// path (the game's loaders open files by name). One folder per process, in
-// the temporary folder, made on first use and reused: writing the file is
-// the only cost per input.
+// path (the game's loaders open files by name). One folder per process, made
+// on first use and reused: writing the file is the only cost per input. The
+// folder is in /dev/shm when there is one (memory: writes and syncs cost
+// next to nothing), otherwise in the temporary folder.
 
 #include <unistd.h>
 
@@ -40,7 +41,11 @@ public:
 
 private:
     static std::string MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kav-fuzz-XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "kav-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         static const std::string removeAtExit = pattern;
