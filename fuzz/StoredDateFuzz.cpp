@@ -1,6 +1,7 @@
 // Feeds arbitrary texts to the readers of the dates the game keeps: the
-// progress store's "LastPowerResetTime" text (read back at every start, a
-// file a player can edit) and the six numbers of an authored ad-frame date.
+// progress store's "LastPowerResetTime" text and the stamina's
+// "LastLoginDate" (read back at every start, from a file a player can edit)
+// and the six numbers of an authored ad-frame date.
 // Whatever is stored, the game neither crashes nor keeps a text it cannot
 // read again, and every date it accepts writes out as itself.
 
@@ -17,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefsStore.h"
 #include "shell/GameApp.h"
+#include "shell/PowerManager.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ public:
     World() {
         engine_.Wall().Override({2026, 1, 15, 10, 0, 0}, 0.0);
         app_ = engine_.CreateObject("GameApp")->AddComponent<KAV::GameApp>();
+        stamina_ = engine_.CreateObject("PowerManager")->AddComponent<KAV::PowerManager>();
     }
 
     void Run(const std::uint8_t* data, std::size_t size) {
@@ -55,6 +58,13 @@ private:
         const std::string kept = prefs.GetString(KAV::GameApp::POWER_RESET_TIME_KEY, "");
         // A text it cannot read is replaced by today's at once.
         if (!engine::DateTime::Parse(kept))
+            __builtin_trap();
+        // The stamina's day: any other text than today's refills it, and
+        // today's is stored.
+        prefs.SetString(KAV::PowerManager::LAST_LOGIN_KEY, text);
+        stamina_->CheckDailyReset();
+        if (prefs.GetString(KAV::PowerManager::LAST_LOGIN_KEY, "") != stamina_->Today() ||
+            stamina_->GetCurrentPower() < 0 || stamina_->GetCurrentPower() > stamina_->maxPower)
             __builtin_trap();
     }
 
@@ -78,6 +88,7 @@ private:
 
     engine::Engine engine_;
     KAV::GameApp* app_ = nullptr;
+    KAV::PowerManager* stamina_ = nullptr;
 };
 
 }  // namespace
