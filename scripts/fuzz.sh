@@ -69,6 +69,10 @@ summary() {
   printf '%-22s %10s execs  %-20s peak %s MB\n' "$1" "${execs:-?}" "${corp:-corp: ?}" "${rss:-?}"
 }
 
+# A smaller quarantine of freed memory than AddressSanitizer's 256 MB keeps
+# each target near 200 MB, so many run at once and growth stands out.
+export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:${ASAN_OPTIONS}}"
+
 rm -rf "${build}/logs"
 mkdir -p "${build}/logs"
 echo "== fuzz: ${#names[@]} targets, ${seconds} s each, ${jobs} at once"
