@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngInfo.h"
 
 namespace engine {
 
@@ -256,11 +256,10 @@ std::shared_ptr<Texture> MeshLoader::LoadTexture(const std::string& file,
                                                  std::string_view resourcePath) {
     int width = 0;
     int height = 0;
-    int channels = 0;
-    if (stbi_info(file.c_str(), &width, &height, &channels) != 1 || width <= 0 || height <= 0) {
-        const char* reason = stbi_failure_reason();
+    std::string fault;
+    if (!PngInfo::ReadSize(file, width, height, fault)) {
         Log::Error("texture \"" + std::string(resourcePath) + "\" (" + file +
-                   "): not a readable image (" + (reason ? reason : "unknown fault") + ")");
+                   "): not a readable image (" + fault + ")");
         return nullptr;
     }
     auto texture = std::make_shared<Texture>();

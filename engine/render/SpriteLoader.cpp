@@ -24,8 +24,6 @@
 
 #include "engine/render/SpriteLoader.h"
 
-#include <stb/stb_image.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +33,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/PngInfo.h"
 
 namespace engine {
 
@@ -55,16 +54,6 @@ public:
 private:
     std::string prefix_;
 };
-
-std::string ImageFault() {
-    const char* reason = stbi_failure_reason();
-    return reason ? reason : "unknown fault";
-}
-
-bool ReadImageSize(const std::string& file, int& width, int& height) {
-    int channels = 0;
-    return stbi_info(file.c_str(), &width, &height, &channels) == 1 && width > 0 && height > 0;
-}
 
 // Sidecars name images beside or below themselves: like resource paths,
 // never a way out of the resources folder.
@@ -95,8 +84,9 @@ bool ReadNumbers(const json& value, std::size_t count, float* out) {
 
 std::shared_ptr<Sprite> WholeImage(const std::string& file, const Faults& faults) {
     auto sprite = std::make_shared<Sprite>();
-    if (!ReadImageSize(file, sprite->imageWidth, sprite->imageHeight))
-        return faults.Fail("not a readable image: " + ImageFault());
+    std::string fault;
+    if (!PngInfo::ReadSize(file, sprite->imageWidth, sprite->imageHeight, fault))
+        return faults.Fail("not a readable image: " + fault);
     sprite->name = std::filesystem::path(file).stem().string();
     sprite->image = file;
     sprite->rect = {0.0f, 0.0f, static_cast<float>(sprite->imageWidth),
@@ -158,8 +148,9 @@ std::shared_ptr<Sprite> Sidecar(const std::string& file, const Faults& faults) {
 
     const std::filesystem::path image = path.parent_path() / imageName;
     sprite->image = image.string();
-    if (!ReadImageSize(sprite->image, sprite->imageWidth, sprite->imageHeight))
-        return faults.Fail("image \"" + imageName + "\" is missing or unreadable: " + ImageFault());
+    std::string fault;
+    if (!PngInfo::ReadSize(sprite->image, sprite->imageWidth, sprite->imageHeight, fault))
+        return faults.Fail("image \"" + imageName + "\" is missing or unreadable: " + fault);
     if (!hasRect) {
         sprite->rect = {0.0f, 0.0f, static_cast<float>(sprite->imageWidth),
                         static_cast<float>(sprite->imageHeight)};
