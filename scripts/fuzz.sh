@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with the `fuzz` preset (clang 14, fuzzer +
-# AddressSanitizer) and runs each for a bounded time, as many at once as
-# there are cores. Non-zero when any target finds a crash, a leak, a hang
-# (an input over 10 s), one allocation over its malloc limit or a footprint
-# over its RSS limit; the input that did it is left in
-# build/fuzz/findings/<name>/ and the target's output in build/fuzz/logs/.
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs each for a bounded
+# time, as many at once as there are cores. Non-zero when any target finds a
+# crash, undefined behaviour, a leak, a hang (an input over 10 s), one
+# allocation over its malloc limit or a footprint over its RSS limit; the
+# input that did it is left in build/fuzz/findings/<name>/ and the target's
+# output in build/fuzz/logs/.
 #
 #   scripts/fuzz.sh [SECONDS] [NAME...]   (default 15 s per target; every target)
 #   KAV_FUZZ_JOBS=N scripts/fuzz.sh       at most N targets at once (default: nproc)
@@ -72,6 +73,7 @@ summary() {
 # A smaller quarantine of freed memory than AddressSanitizer's 256 MB keeps
 # each target near 200 MB, so many run at once and growth stands out.
 export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:${ASAN_OPTIONS}}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:${UBSAN_OPTIONS}}"
 
 rm -rf "${build}/logs"
 mkdir -p "${build}/logs"
