@@ -14,6 +14,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteDisplay.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UIRect.h"
@@ -334,6 +335,16 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         waitFrames_ = static_cast<int>(n);
         return true;
     }
+    if (verb == "try") {
+        if (args.empty() || args[0] == "try")
+            return Fail(command, "expected \"try COMMAND ...\"");
+        ScriptCommand inner{command.line, args[0], {args.begin() + 1, args.end()}};
+        // What cannot be done now is left undone: a long run of random
+        // input closes whatever may be open.
+        if (!Execute(inner, engine))
+            failure_.clear();
+        return true;
+    }
     if (verb == "click") {
         if (!need(1))
             return false;
@@ -499,6 +510,20 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         // Without a window there is nothing to capture; the note keeps the
         // log honest about it.
         Log::Info("screenshot " + args[0] + " skipped: no window");
+        return true;
+    }
+    if (verb == "load-scene") {
+        long long index = 0;
+        if (!need(1))
+            return false;
+        if (!ParseInt(args[0], index) || index < 0 || index > std::numeric_limits<int>::max() ||
+            !engine.Scenes().Manifest().ByIndex(static_cast<int>(index)))
+            return Fail(command, "no scene with build index \"" + args[0] + "\"");
+        // As the game's own ways between scenes do: loaded over the next
+        // frames, with time at its normal pace again (a pause the input
+        // left does not hold the next scene).
+        engine.SetTimeScale(1.0);
+        engine.Scenes().LoadAsync(static_cast<int>(index));
         return true;
     }
     if (verb == "quit") {

@@ -57,6 +57,8 @@ prefs set Coins int 7
 prefs set Coins int 7
 prefs set Name text 小明
 wait 2
+try click Nowhere/Button
+try frames many
 stats
 quit
 )");
@@ -124,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"QuitWithWords", "quit now please\n", "1: \"quit\" takes 0 argument(s), got 2"},
         Failure{"DumpWithWords", "prefs dump all\n", "1: \"prefs\" takes 1 argument(s), got 2"},
         Failure{"TraceWithWords", "prefs trace on\n", "1: \"prefs\" takes 1 argument(s), got 2"},
+        Failure{"SceneNotInTheManifest", "load-scene 99\n", "1: no scene with build index \"99\""},
+        Failure{"TryNothing", "try\n", "1: expected \"try COMMAND ...\""},
         Failure{"StatsWithWords", "stats now\n", "1: \"stats\" takes 0 argument(s), got 1"},
         Failure{"PositionBeyondAFloat", "expect-position GameEntry 1e39,0,0 1\n",
                 "1: expected \"expect-position PATH X,Y,Z TOLERANCE\""},
