@@ -42,7 +42,7 @@ void SdlInputMapper::Feed(const SDL_Event& event, engine::InputState& input) {
             FeedMotion(event.motion, input);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && HoldsAnything())
                 ReleaseAll(input);
             break;
         default:
@@ -65,6 +65,8 @@ void SdlInputMapper::FeedKey(const SDL_KeyboardEvent& key, engine::InputState& i
     if (key.repeat != 0)
         return;
     const bool down = key.state == SDL_PRESSED;
+    if (key.keysym.scancode >= 0 && key.keysym.scancode < SDL_NUM_SCANCODES)
+        keysDown_.set(static_cast<std::size_t>(key.keysym.scancode), down);
     const char* name = SDL_GetKeyName(key.keysym.sym);
     if (name != nullptr && name[0] != '\0')
         input.SetKey(name, down);
@@ -168,6 +170,10 @@ void SdlInputMapper::FeedButton(const SDL_MouseButtonEvent& button, engine::Inpu
             return;  // side buttons mean nothing to the game
     }
     const bool down = button.state == SDL_PRESSED;
+    if (down)
+        buttonsDown_ |= 1u << index;
+    else
+        buttonsDown_ &= ~(1u << index);
     const glm::vec2 position =
         letterbox_.ToScreen(glm::vec2(static_cast<float>(button.x), static_cast<float>(button.y)));
     input.SetMousePosition(position);
@@ -205,8 +211,14 @@ void SdlInputMapper::FeedMotion(const SDL_MouseMotionEvent& motion, engine::Inpu
         input.SetTouch(0, position);
 }
 
+bool SdlInputMapper::HoldsAnything() const {
+    return fingerDown_ || buttonsDown_ != 0 || keysDown_.any() || actionsHeld_ != 0;
+}
+
 void SdlInputMapper::ReleaseAll(engine::InputState& input) {
     input.ReleaseAll();
+    keysDown_.reset();
+    buttonsDown_ = 0;
     fingerDown_ = false;
     actionsHeld_ = 0;
     for (unsigned& held : held_)

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <optional>
 
 #include "engine/input/TextEntryFeed.h"
@@ -51,6 +52,7 @@ private:
     void FeedSticks(engine::InputState& input) const;
     void FeedAction(const SDL_KeyboardEvent& key, bool down, engine::InputState& input);
     void ReleaseAll(engine::InputState& input);
+    bool HoldsAnything() const;
 
     Letterbox letterbox_;
     bool fingerDown_ = false;
@@ -60,6 +62,10 @@ private:
     // The action keys held, a bit each, so that two keys of one action (the
     // two Shifts) release it only when both are up.
     unsigned actionsHeld_ = 0;
+    // What the window itself holds down, so that losing the focus releases
+    // only that: a script feeding the same input state holds its own.
+    std::bitset<SDL_NUM_SCANCODES> keysDown_;
+    unsigned buttonsDown_ = 0;
 };
 
 }  // namespace KAV::Host

@@ -220,6 +220,34 @@ TEST_F(SdlInputMapperTest, LosingFocusLetsGoOfEverything) {
     EXPECT_FLOAT_EQ(input.Axis("Horizontal"), 0.0f);
 }
 
+// A scripted run feeds the same input state as the window: when the window
+// holds nothing (its keys and buttons went up again), a focus change in the
+// middle of a scripted click must not end the script's press.
+TEST_F(SdlInputMapperTest, LosingFocusLeavesAPressTheWindowDidNotMake) {
+    Key(SDLK_e, SDL_SCANCODE_E, true);
+    Key(SDLK_e, SDL_SCANCODE_E, false);
+    Button(SDL_BUTTON_RIGHT, true, 10, 10);
+    Button(SDL_BUTTON_RIGHT, false, 10, 10);
+    input.SetTouch(0, {300.0f, 200.0f});
+    input.SetMouseButton(0, true);
+    input.SetKey("W", true);
+    NextFrame();
+    FocusLost();
+    NextFrame();
+    const engine::Touch* touch = input.FindTouch(0);
+    ASSERT_NE(touch, nullptr);
+    EXPECT_NE(touch->phase, engine::TouchPhase::Ended);
+    EXPECT_TRUE(input.MouseButton(0));
+    EXPECT_TRUE(input.Key("W"));
+    // A key the window holds is its own, and losing the focus lets go of all.
+    Key(SDLK_e, SDL_SCANCODE_E, true);
+    NextFrame();
+    FocusLost();
+    NextFrame();
+    EXPECT_FALSE(input.Key("E"));
+    EXPECT_FALSE(input.MouseButton(0));
+}
+
 TEST_F(SdlInputMapperTest, ButtonsTheGameDoesNotKnowAreIgnored) {
     Button(SDL_BUTTON_X1, true, 100, 100);
     NextFrame();
