@@ -132,10 +132,10 @@ TEST_P(ServicesDownTest, TheJourneyPlaysOnWithEachFailureOneLine) {
     std::ofstream(script) << kJourney;
 
     const auto started = std::chrono::steady_clock::now();
-    const GameRun run = folder.Run(
-        {"--headless", "--scene-file", entry, "--clock", "2026-12-25 10:00:00", "--switch-url",
-         base + "/switch", "--ip-location-url", base + "/getIp", "--switch-service-url",
-         base + "/api/index/params", "--report-url", base, "--script", script.string()});
+    const GameRun run = folder.Run({"--headless", "--scene-file", entry, "--clock",
+                                    "2026-12-25 10:00:00", "--switch-url", base + "/switch",
+                                    "--ip-location-url", base, "--switch-service-url", base,
+                                    "--report-url", base, "--script", script.string()});
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int requests = services.StopAndCountRequests();
