@@ -4,85 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include "tests/support/MissingDependency.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "DevServicesProcess.h"
 #include "GameRun.h"
 #include "Picture.h"
 
 namespace KAV::E2E {
 namespace {
-
-// kav-dev-services on a free port, for the length of a test.
-class DevServices {
-public:
-    explicit DevServices(const std::filesystem::path& log) {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            execl(KAV_DEV_SERVICES_BINARY, KAV_DEV_SERVICES_BINARY, "--port", "0", "--place",
-                  "浙江省温州市 电信", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        reader_ = fdopen(out[0], "r");
-        char line[256];
-        // The first line names the address.
-        if (reader_ && std::fgets(line, sizeof line, reader_)) {
-            const std::string text(line);
-            const std::string mark = "listening on ";
-            if (const auto at = text.find(mark); at != std::string::npos)
-                address_ = text.substr(at + mark.size(), text.find('\n') - at - mark.size());
-        }
-        log_ = log;
-    }
-    ~DevServices() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        if (reader_)
-            std::fclose(reader_);
-    }
-    const std::string& Address() const { return address_; }
-    // The request lines written so far (read once the server has stopped).
-    std::string Requests() {
-        std::string all;
-        char line[512];
-        while (reader_ && std::fgets(line, sizeof line, reader_))
-            all += line;
-        return all;
-    }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* reader_ = nullptr;
-    std::string address_;
-    std::filesystem::path log_;
-};
 
 // The shipped assets with a first scene that also carries the ad loop
 // starters and three buttons: a banner, a result-screen native, and a
@@ -161,7 +96,7 @@ TEST(AdsInWindow, ABannerANativeAndAVideoWatchedToItsEnd) {
     KAV_REQUIRE_DISPLAY();
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
-    DevServices services(folder.WorkDir() / "services.txt");
+    DevServicesProcess services({"--place", "浙江省温州市 电信"});
     ASSERT_FALSE(services.Address().empty()) << "kav-dev-services did not start";
     const auto assets = AssetsWithAds(folder.WorkDir().parent_path());
     const GameRun run = folder.Run(
@@ -178,7 +113,7 @@ TEST(AdsInWindow, ABannerANativeAndAVideoWatchedToItsEnd) {
     EXPECT_TRUE(run.OutHas("desktop platform: native 210 (Result) on show")) << run.Both();
     EXPECT_TRUE(run.OutHas("rewarded video 205 watched to its end")) << run.Both();
     EXPECT_EQ(run.OutCount("激励视频"), 1) << run.Both();
-    const std::string requests = services.Requests();
+    const std::string requests = services.StopAndRead();
     EXPECT_NE(requests.find("GET /getIp -> 200"), std::string::npos) << requests;
     EXPECT_NE(requests.find("GET /switch -> 200"), std::string::npos) << requests;
 
@@ -199,7 +134,7 @@ TEST(AdsInWindow, ABannerANativeAndAVideoWatchedToItsEnd) {
 TEST(AdsInWindow, TheMainSceneStartsTheLoopsWithItsAssignedConfiguration) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
-    DevServices services(folder.WorkDir() / "services.txt");
+    DevServicesProcess services({"--place", "浙江省温州市 电信"});
     ASSERT_FALSE(services.Address().empty()) << "kav-dev-services did not start";
     const GameRun run = folder.Run(
         {"--headless", "--scene", "1", "--seconds", "31", "--ip-location-url", services.Address()});
@@ -213,7 +148,7 @@ TEST(AdsInWindow, TheMainSceneStartsTheLoopsWithItsAssignedConfiguration) {
     // The menu asks once more of its own, 1 s after its first frame.
     EXPECT_EQ(run.OutCount("KAV_AD_Frame Other Native "), 3) << run.Both();
     EXPECT_TRUE(run.OutHas("Admanager showBannerAD")) << run.Both();
-    EXPECT_NE(services.Requests().find("GET /getIp -> 200"), std::string::npos);
+    EXPECT_NE(services.StopAndRead().find("GET /getIp -> 200"), std::string::npos);
 }
 
 }  // namespace

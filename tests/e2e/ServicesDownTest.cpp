@@ -6,12 +6,8 @@
 // (the HTTP client's body cap) and each failed request one log line.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DevServicesProcess.h"
 #include "EntryScene.h"
 #include "GameRun.h"
 
@@ -52,63 +49,6 @@ stats
 quit
 )";
 
-// kav-dev-services on a free port with the given misbehaviour.
-class FailingServices {
-public:
-    explicit FailingServices(const std::vector<std::string>& flags) {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        std::vector<std::string> args{KAV_DEV_SERVICES_BINARY, "--port", "0"};
-        args.insert(args.end(), flags.begin(), flags.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        reader_ = fdopen(out[0], "r");
-        char line[256];
-        if (reader_ && std::fgets(line, sizeof line, reader_)) {
-            const std::string text(line);
-            const std::string mark = "listening on ";
-            if (const auto at = text.find(mark); at != std::string::npos)
-                address_ = text.substr(at + mark.size(), text.find('\n') - at - mark.size());
-        }
-    }
-    ~FailingServices() { Stop(); }
-    const std::string& Address() const { return address_; }
-    // Ends the server (a stalled answer ends with it) and counts the
-    // requests it logged.
-    int StopAndCountRequests() {
-        Stop();
-        int count = 0;
-        char line[1024];
-        while (reader_ && std::fgets(line, sizeof line, reader_))
-            count += std::string(line).find("GET ") == 0 ? 1 : 0;
-        return count;
-    }
-
-private:
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    pid_t pid_ = -1;
-    std::FILE* reader_ = nullptr;
-    std::string address_;
-};
-
 struct Outage {
     const char* name;
     std::vector<std::string> flags;
@@ -124,7 +64,7 @@ long NumberAfter(const std::string& text, const std::string& label) {
 TEST_P(ServicesDownTest, TheJourneyPlaysOnWithEachFailureOneLine) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
-    FailingServices services(GetParam().flags);
+    DevServicesProcess services(GetParam().flags);
     ASSERT_FALSE(services.Address().empty());
     const std::string base = services.Address();
     const std::string entry = WriteEntryScene(folder.WorkDir());
@@ -138,7 +78,13 @@ TEST_P(ServicesDownTest, TheJourneyPlaysOnWithEachFailureOneLine) {
                                     "--report-url", base, "--script", script.string()});
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const int requests = services.StopAndCountRequests();
+    const std::string requestLines = services.StopAndRead();
+    int requests = 0;
+    for (std::size_t at = 0; at < requestLines.size();) {
+        requests += requestLines.compare(at, 4, "GET ") == 0 ? 1 : 0;
+        const std::size_t end = requestLines.find('\n', at);
+        at = end == std::string::npos ? requestLines.size() : end + 1;
+    }
     ASSERT_EQ(run.exitCode, 0) << run.Both();
 
     // Far less than the minute a stalled answer takes.

@@ -6,77 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DevServicesProcess.h"
 #include "GameRun.h"
 
 namespace KAV::E2E {
 namespace {
-
-// kav-dev-services on a free port of 127.0.0.1 for the length of a test;
-// its first line names the address.
-class LocalServices {
-public:
-    LocalServices() {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            execl(KAV_DEV_SERVICES_BINARY, KAV_DEV_SERVICES_BINARY, "--port", "0",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        reader_ = fdopen(out[0], "r");
-        char line[256];
-        if (reader_ && std::fgets(line, sizeof line, reader_)) {
-            const std::string text(line);
-            const std::string mark = "listening on ";
-            if (const auto at = text.find(mark); at != std::string::npos)
-                address_ = text.substr(at + mark.size(), text.find('\n') - at - mark.size());
-        }
-    }
-    ~LocalServices() {
-        Stop();
-        if (reader_)
-            std::fclose(reader_);
-    }
-    LocalServices(const LocalServices&) = delete;
-    LocalServices& operator=(const LocalServices&) = delete;
-
-    const std::string& Address() const { return address_; }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-    // The request lines it wrote (read once it has stopped).
-    std::string Requests() {
-        std::string all;
-        char line[512];
-        while (reader_ && std::fgets(line, sizeof line, reader_))
-            all += line;
-        return all;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* reader_ = nullptr;
-    std::string address_;
-};
 
 constexpr const char* kNoConsent =
     "Advise: no consent recorded; the store is cleared and the privacy window shows";
@@ -86,7 +23,7 @@ constexpr const char* kClock = "2026-06-01 10:00:00";
 TEST(WholeJourney, FromTheFirstStartThroughEveryModeAndBackWithEverythingKept) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
-    LocalServices services;
+    DevServicesProcess services;
     ASSERT_FALSE(services.Address().empty()) << "kav-dev-services did not start";
     const GameRun first = folder.RunScript(
         "whole_journey.txt", {"--clock", kClock, "--ip-location-url", services.Address(),
@@ -95,7 +32,7 @@ TEST(WholeJourney, FromTheFirstStartThroughEveryModeAndBackWithEverythingKept) {
     ASSERT_EQ(first.exitCode, 0) << first.Both();
     EXPECT_EQ(first.OutCount(kNoConsent), 1) << first.Both();
     // The outside services answered the switch document and the place.
-    const std::string requests = services.Requests();
+    const std::string requests = services.StopAndRead();
     EXPECT_NE(requests.find("GET /switch -> 200"), std::string::npos) << requests;
     EXPECT_NE(requests.find("GET /getIp -> 200"), std::string::npos) << requests;
     EXPECT_TRUE(first.OutHas("remote switch document read")) << first.Both();
