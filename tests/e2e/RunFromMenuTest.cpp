@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EntryScene.h"
 #include "GameRun.h"
 #include "Picture.h"
 #include "tests/support/MissingDependency.h"
@@ -20,35 +21,6 @@ namespace {
 
 nlohmann::json ReadJson(const std::filesystem::path& path) {
     return nlohmann::json::parse(ReadWhole(path));
-}
-
-// A first scene that hands over to the menu at once: the shipped entry
-// object (bridge and channel components) without its entry screen, whose
-// scene loader loads build index 1 before the first frame. The entry object
-// survives the hand-over as it does after the player's consent, so the
-// channel answers videos in the menu and the run.
-std::string EntryScene(const GameFolder& folder) {
-    const nlohmann::json start =
-        ReadJson(std::filesystem::path(KAV_TEST_ASSETS_DIR) / "Scenes" / "Start.json");
-    nlohmann::json entry;
-    for (const auto& object : start["objects"])
-        if (object.value("name", "") == "GameEntry")
-            entry = object;
-    for (auto& child : entry["children"])
-        if (child.value("name", "") == "Canvas")
-            child = {{"name", "Canvas"}};
-    entry["children"].push_back({{"name", "Enter"},
-                                 {"components",
-                                  {{{"type", "ActionMonoLife"},
-                                    {"fields",
-                                     {{"StartAction",
-                                       {{{"target", "GameEntry/SceneMgr"},
-                                         {"component", "SceneComponent"},
-                                         {"operation", "LoadSceneAsync"},
-                                         {"argument", 1}}}}}}}}}});
-    const std::string path = (folder.WorkDir() / "Entry.json").string();
-    std::ofstream(path) << nlohmann::json{{"objects", {entry}}}.dump(2);
-    return path;
 }
 
 // The shipped assets with the run's rules set otherwise (a field of the
@@ -93,7 +65,7 @@ TEST(RunFromMenu, PauseResumeALossThirtySecondsBoughtWithAVideoAndTheWayHome) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());
     const GameRun run = folder.RunScript("run_from_menu_pause_lose_buy_time.txt",
-                                         {"--scene-file", EntryScene(folder)});
+                                         {"--scene-file", WriteEntryScene(folder.WorkDir())});
     EXPECT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_TRUE(run.OutHas("desktop platform: native 210 (Pause) on show")) << run.Both();
     EXPECT_TRUE(run.OutHas("desktop platform: native 210 (Result) on show")) << run.Both();
