@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -270,7 +271,10 @@ std::optional<std::vector<AudioRecordManager::AudioEvent>> TakeStore::EventsFrom
         }
         const int type = item["eventType"].get<int>();
         const double time = item["playTime"].get<double>();
-        if (type < 0 || type > kLastEventType || !std::isfinite(time) || time < 0.0) {
+        // A time past what a float holds cannot come from a recording, and
+        // narrowing it would be undefined.
+        if (type < 0 || type > kLastEventType || !std::isfinite(time) || time < 0.0 ||
+            time > std::numeric_limits<float>::max()) {
             error = "an event has a kind or time out of range";
             return std::nullopt;
         }

@@ -152,6 +152,8 @@ TEST(TakeStoreTest, EventTextThatIsNotAListOfEventsIsRefused) {
          {"", "{}", "[1]", "[{\"playTime\": 1}]",
           "[{\"playTime\": 1, \"eventType\": 9, \"characterId\": \"P1\", \"musicBoxId\": \"1\"}]",
           "[{\"playTime\": -1, \"eventType\": 0, \"characterId\": \"P1\", \"musicBoxId\": "
+          "\"1\"}]",
+          "[{\"playTime\": 1e300, \"eventType\": 0, \"characterId\": \"P1\", \"musicBoxId\": "
           "\"1\"}]"}) {
         std::string error;
         EXPECT_FALSE(TakeStore::EventsFromJson(text, error)) << text;
