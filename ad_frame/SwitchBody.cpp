@@ -44,7 +44,7 @@ std::string SwitchBody::RequestUrl(std::string_view service, std::string_view pk
         .Url();
 }
 
-void SwitchBody::Read(std::string_view body, int& getGGType, int& GD) {
+bool SwitchBody::Read(std::string_view body, int& getGGType, int& GD) {
     const std::size_t amp = body.find('&');
     const std::string_view segments = body.substr(0, amp);
     int index = 0;
@@ -54,7 +54,7 @@ void SwitchBody::Read(std::string_view body, int& getGGType, int& GD) {
         index = IndexOf(rest);
     }
     if (index < 0)
-        return;
+        return false;
     std::string_view segment;
     std::size_t start = 0;
     for (int i = 0;; ++i) {
@@ -64,17 +64,20 @@ void SwitchBody::Read(std::string_view body, int& getGGType, int& GD) {
             break;
         }
         if (hash == std::string_view::npos)
-            return;  // no segment at that position
+            return false;  // no segment at that position
         start = hash + 1;
     }
-    if (const int gg = DigitAfter(segment, "GG"); gg >= 0) {
+    const int gg = DigitAfter(segment, "GG");
+    if (gg >= 0) {
         getGGType = gg;
         engine::Log::Info("getGGType: " + std::to_string(gg));
     }
-    if (const int gd = DigitAfter(segment, "GD"); gd >= 0) {
+    const int gd = DigitAfter(segment, "GD");
+    if (gd >= 0) {
         GD = gd;
         engine::Log::Info("GD: " + std::to_string(gd));
     }
+    return gg >= 0 || gd >= 0;
 }
 
 engine::Task SwitchBody::Fetch(std::string url, int* getGGType, int* GD) {
@@ -95,7 +98,13 @@ engine::Task SwitchBody::Fetch(std::string url, int* getGGType, int* GD) {
         co_return;
     }
     engine::Log::Info("请求返回: " + result.body);
-    Read(result.body, *getGGType, *GD);
+    // An answer that gives no value is the service failing too (a broken
+    // page, a wrong address): one warning, so it is not mistaken for a
+    // switch left as it was on purpose.
+    if (!Read(result.body, *getGGType, *GD))
+        engine::Log::Warning("the remote switch service's answer (" +
+                             std::to_string(result.body.size()) +
+                             " bytes) gives neither a GG nor a GD value; the switch values stay");
 }
 
 }  // namespace KAV::ADFrame

@@ -20,11 +20,13 @@ public:
     static std::string RequestUrl(std::string_view service, std::string_view pkm,
                                   std::string_view canshu);
     // Reads `body` into the two values; markers that cannot be read leave
-    // their value as it was. Writes "getGGType: " / "GD: " lines.
-    static void Read(std::string_view body, int& getGGType, int& GD);
+    // their value as it was. Writes "getGGType: " / "GD: " lines. True when
+    // at least one value was read.
+    static bool Read(std::string_view body, int& getGGType, int& GD);
     // Fetches `url` and reads the answer into the two values, which must
     // outlive the task (the rules' own statics). An empty address, no HTTP
-    // client or a failed request leaves them as they were, with one line.
+    // client, a failed request or an answer that gives no value leaves them
+    // as they were, with one line.
     static engine::Task Fetch(std::string url, int* getGGType, int* GD);
 };
 

@@ -157,25 +157,34 @@ engine::Task GameEntry::GetRequest() {
     }
     std::shared_ptr<engine::HttpRequest> request = http->Get(address);
     co_await engine::WaitFor(request);
-    // Only a failure to connect is reported; any answer that arrived, even
-    // with an error status, is read as the document.
-    if (request->Result().kind == engine::HttpResult::Kind::ConnectionError)
-        Log::Info("Error While Sending: " + request->Result().error);
+    const engine::HttpResult& result = request->Result();
+    // A failure to connect is the only one reported as such, as a warning:
+    // it is the one line of that failure. Any answer that arrived, even with
+    // an error status, is read as the document.
+    if (result.kind == engine::HttpResult::Kind::ConnectionError)
+        Log::Warning("Error While Sending: " + result.error);
     else
-        ReadSwitchDocument(request->Result().body);
+        ReadSwitchDocument(result.body, result.Ok() ? std::string() : result.error);
 }
 
-void GameEntry::ReadSwitchDocument(const std::string& body) {
+void GameEntry::ReadSwitchDocument(const std::string& body, const std::string& failure) {
+    const std::string from = failure.empty() ? std::string() : " (" + failure + ")";
     const std::optional<nlohmann::json> document = Json::ParseOrNone(body);
     if (!document || !document->is_object()) {
         Log::Warning("the remote switch document (" + std::to_string(body.size()) + " bytes) is " +
-                     (document ? "not a JSON object" : "not JSON") + "; mNetSwitch stays as it is");
+                     (document ? "not a JSON object" : "not JSON") + from +
+                     "; mNetSwitch stays as it is");
         return;
     }
     const std::string_view key = SwitchKey(PlatformMessage::mChannel);
     PlatformMessage::mNetSwitch = Json::GetBool(*document, key, PlatformMessage::mNetSwitch);
-    Log::Info("remote switch document read: \"" + std::string(key) + "\" gives mNetSwitch " +
-              (PlatformMessage::mNetSwitch ? "true" : "false"));
+    const std::string read = "remote switch document read: \"" + std::string(key) +
+                             "\" gives mNetSwitch " +
+                             (PlatformMessage::mNetSwitch ? "true" : "false");
+    if (failure.empty())
+        Log::Info(read);
+    else
+        Log::Warning(read + ", although it came with an error" + from);
 }
 
 UIComponent* GameEntry::UI() {

@@ -39,7 +39,10 @@ public:
     engine::Task GetRequest();
     // Reads an answer of the switch document's address: the channel's member
     // when it is a JSON object with it; anything else keeps mNetSwitch.
-    static void ReadSwitchDocument(const std::string& body);
+    // `failure` is the request's error text when the server answered with an
+    // error status: the answer is read all the same, and the one warning of
+    // that failure says what became of it.
+    static void ReadSwitchDocument(const std::string& body, const std::string& failure = {});
 
     static UIComponent* UI();
     static void SetUI(UIComponent* value);

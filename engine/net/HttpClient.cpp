@@ -44,10 +44,16 @@ long Milliseconds(std::chrono::milliseconds duration) {
         std::clamp<std::chrono::milliseconds::rep>(duration.count(), 0, LONG_MAX));
 }
 
-HttpResult Failure(std::string error) {
+// The error text of a failed request, which its caller's log line carries:
+// what was asked (without the query or credentials) and why it failed.
+std::string Describe(std::string_view url, std::string_view why) {
+    return fmt::format("GET {}: {}", ForLog(url), why);
+}
+
+HttpResult Failure(std::string_view url, std::string_view why) {
     HttpResult result;
     result.kind = HttpResult::Kind::ConnectionError;
-    result.error = std::move(error);
+    result.error = Describe(url, why);
     return result;
 }
 
@@ -66,7 +72,7 @@ HttpClient::~HttpClient() {
     // Whoever still awaits a request sees it fail rather than wait forever.
     while (!inFlight_.empty()) {
         if (auto request = Release(*inFlight_.back()))
-            request->Finish(Failure("HTTP client shut down"));
+            request->Finish(Failure(request->url_, "HTTP client shut down"));
     }
     if (multi_ != nullptr)
         curl_multi_cleanup(multi_);
@@ -81,8 +87,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url,
         if (request->easy_ != nullptr)
             curl_easy_cleanup(request->easy_);
         request->easy_ = nullptr;
-        Log::Warning(fmt::format("HTTP GET {} failed: {}", ForLog(request->url_), why));
-        request->Finish(Failure(std::string(why)));
+        request->Finish(Failure(request->url_, why));
         return request;
     };
 
@@ -148,7 +153,7 @@ bool HttpClient::Configure(HttpRequest& request) noexcept {
 
 void HttpClient::Cancel(HttpRequest& request) noexcept {
     if (auto kept = Release(request))
-        kept->Finish(Failure("cancelled"));
+        kept->Finish(Failure(kept->url_, "cancelled"));
 }
 
 void HttpClient::CancelAll() noexcept {
@@ -202,16 +207,16 @@ void HttpClient::Complete(CURL* easy, CURLcode code) noexcept {
         result.body = std::move(request->result_.body);
         if (status >= 400) {
             result.kind = HttpResult::Kind::ProtocolError;
-            result.error = fmt::format("the server answered HTTP {}", status);
-            Log::Warning(fmt::format("HTTP GET {} answered {}", ForLog(request->url_), status));
+            result.error =
+                Describe(request->url_, fmt::format("the server answered HTTP {}", status));
         } else {
             result.kind = HttpResult::Kind::Success;
         }
     } else {
         result.kind = HttpResult::Kind::ConnectionError;
         if (request->bodyTooLarge_) {
-            result.error =
-                fmt::format("response body exceeds {} bytes", request->options_.maxBodyBytes);
+            result.error = Describe(request->url_, fmt::format("response body exceeds {} bytes",
+                                                               request->options_.maxBodyBytes));
         } else {
             // libcurl's own sentence names the host, port and cause; the
             // short text for the code is the fallback.
@@ -219,9 +224,10 @@ void HttpClient::Complete(CURL* easy, CURLcode code) noexcept {
             std::string_view detail(buffer.data(), strnlen(buffer.data(), buffer.size()));
             while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r'))
                 detail.remove_suffix(1);
-            result.error = detail.empty() ? curl_easy_strerror(code) : std::string(detail);
+            result.error =
+                Describe(request->url_,
+                         detail.empty() ? std::string_view(curl_easy_strerror(code)) : detail);
         }
-        Log::Warning(fmt::format("HTTP GET {} failed: {}", ForLog(request->url_), result.error));
     }
     request->Finish(std::move(result));
 }

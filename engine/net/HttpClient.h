@@ -28,6 +28,13 @@ class Engine;
 //
 // Tearing the client down (with its engine, or RemoveModule) finishes every
 // request still in flight as a connection error and frees it.
+//
+// A failed request is logged by its caller, once: only the caller knows what
+// the failure means for the game (play offline, keep a default, block ads).
+// The client therefore writes no line of its own for it; the result's error
+// text says what failed and why, with the address shown as a log may show
+// it ("GET http://host/api/: the server answered HTTP 500": no query, no
+// user or password), so the caller's line carries it as it is.
 class HttpClient : public FrameService {
 public:
     ~HttpClient() override;

@@ -17,9 +17,11 @@ struct HttpResult {
     // A request that has not finished reads as a failed one, so code that
     // looks too early takes the offline path instead of reading half a body.
     Kind kind = Kind::ConnectionError;
-    int status = 0;     // the HTTP status; 0 when no answer arrived
-    std::string body;   // the answer's body; empty for connection errors
-    std::string error;  // why it failed, for the log; empty on success
+    int status = 0;    // the HTTP status; 0 when no answer arrived
+    std::string body;  // the answer's body; empty for connection errors
+    // What failed and why, for the caller's log line: "GET ADDRESS: CAUSE",
+    // the address without its query or credentials. Empty on success.
+    std::string error;
 
     bool Ok() const { return kind == Kind::Success; }
 };

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
+
 #include <atomic>
 #include <thread>
 
@@ -49,6 +51,14 @@ protected:
         param->limitStrategy.start = start;
         param->limitStrategy.end = end;
         return param;
+    }
+    // The warning and error lines logged so far.
+    std::vector<std::string> Complaints() {
+        std::vector<std::string> lines;
+        for (const engine::LogLine& line : te.Log().Lines())
+            if (line.level == engine::LogLevel::Warning || line.level == engine::LogLevel::Error)
+                lines.push_back(line.text);
+        return lines;
     }
     static std::shared_ptr<AdParamScriptObject> Region(ADLocalEnum list) {
         auto param = Config();
@@ -244,10 +254,16 @@ TEST_F(GatingRulesTest, AFailedLookupBlocksForTheRunAndIsNotRetried) {
         NomalADLimit* gate = Gate<NomalADLimit>(*Region(ADLocalEnum::大量地区屏蔽));
         FinishRequests();
         EXPECT_FALSE(ADLimit::isAdInit);
-        bool errorLogged = false;
-        for (const engine::LogLine& line : te.Log().Lines())
-            errorLogged |= line.level == engine::LogLevel::Error && !line.text.empty();
-        EXPECT_TRUE(errorLogged);
+        // One error line for the failure, naming what was asked.
+        const std::vector<std::string> complaints = Complaints();
+        ASSERT_EQ(complaints.size(), 1u) << ::testing::PrintToString(complaints);
+        EXPECT_EQ(complaints[0].rfind("GET " + ADLimit::ipLocationService + "/getIp: ", 0), 0u)
+            << complaints[0];
+        if (c.status != 0) {
+            EXPECT_EQ(te.Log().Count("GET " + ADLimit::ipLocationService +
+                                     "/getIp: the server answered HTTP 500"),
+                      1);
+        }
         for (int i = 0; i < 5; ++i) {
             EXPECT_FALSE(gate->CanShowBanner());
             EXPECT_FALSE(gate->CanShowOtherNative());
@@ -463,8 +479,65 @@ TEST_F(GatingRulesTest, ASwitchServiceThatStallsOrFailsLeavesTheValues) {
         FinishRequests();
         EXPECT_EQ(DorvanADLimit::getGGType, 1);
         EXPECT_EQ(DorvanADLimit::GD, 0);
-        EXPECT_TRUE(te.Log().Contains("请求错误: "));
+        // One line for the failure, with the address and the status.
+        EXPECT_EQ(Complaints(),
+                  std::vector<std::string>{"请求错误: GET " + service.Url("/api/index/params") +
+                                           ": the server answered HTTP " + std::to_string(status)});
         EXPECT_FALSE(te.Log().Contains("请求返回: "));
+        te->Destroy(&gate->Object());
+        te.Step();
+    }
+}
+
+TEST_F(GatingRulesTest, ARefusedSwitchRequestIsOneErrorLineWithItsAddress) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    ADLimit::switchService = base;
+    Gate<DorvanADLimit>(*Config());
+    FinishRequests();
+    EXPECT_EQ(DorvanADLimit::getGGType, 1);
+    const std::vector<std::string> complaints = Complaints();
+    ASSERT_EQ(complaints.size(), 1u) << ::testing::PrintToString(complaints);
+    EXPECT_EQ(complaints[0].rfind("请求错误: GET " + base + "/api/index/params: ", 0), 0u)
+        << complaints[0];
+    EXPECT_THAT(complaints[0], ::testing::Not(::testing::HasSubstr("pkm=")))
+        << "the query stays out of the log";
+}
+
+// An answer that arrives but gives no value is the service failing as well:
+// one warning; one that gives a value is quiet.
+TEST_F(GatingRulesTest, ASwitchAnswerThatGivesNoValueIsOneWarning) {
+    struct Case {
+        std::string body;
+        bool warned;
+    };
+    const std::vector<Case> table = {
+        {"GG3", false},
+        {"GGxGD5", false},
+        {"GG3GD1#GG0&1", false},
+        {"GG3#GG2&7", true},
+        {"GG", true},
+        {"", true},
+        {"<html>502</html>", true},
+        {std::string("\x01\xff\0GG", 6), true},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(::testing::PrintToString(c.body));
+        ResetFrame();
+        te.Log().Clear();
+        SwitchService service(200, c.body);
+        ASSERT_TRUE(service.Start());
+        ADLimit::switchService = service.Url("");
+        auto* gate = Gate<DorvanADLimit>(*Config());
+        FinishRequests();
+        const std::vector<std::string> complaints = Complaints();
+        if (c.warned)
+            EXPECT_EQ(complaints,
+                      std::vector<std::string>{"the remote switch service's answer (" +
+                                               std::to_string(c.body.size()) +
+                                               " bytes) gives neither a GG nor a GD value; the "
+                                               "switch values stay"});
+        else
+            EXPECT_EQ(complaints, std::vector<std::string>{});
         te->Destroy(&gate->Object());
         te.Step();
     }

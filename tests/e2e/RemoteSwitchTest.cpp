@@ -33,6 +33,7 @@ TEST(RemoteSwitch, AHeadlessRunWaitsForTheSlowSwitchDocumentAndAppliesIt) {
     EXPECT_EQ(run.OutCount("remote switch document read: \"hw\" gives mNetSwitch true"), 1)
         << run.Both();
     EXPECT_FALSE(run.OutHas("Error While Sending")) << run.Both();
+    EXPECT_FALSE(run.ErrHas("Error While Sending")) << run.Both();
 }
 
 TEST(RemoteSwitch, ARunWhoseServerIsGoneSaysSoAndGoesOn) {
@@ -47,7 +48,9 @@ TEST(RemoteSwitch, ARunWhoseServerIsGoneSaysSoAndGoesOn) {
     const GameRun run =
         folder.Run({"--headless", "--seconds", "2", "--channel", "3", "--switch-url", url});
     EXPECT_EQ(run.exitCode, 0) << run.Both();
-    EXPECT_EQ(run.OutCount("Error While Sending: "), 1) << run.Both();
+    // One warning, with the address it could not reach.
+    EXPECT_EQ(run.ErrCount("warning: Error While Sending: GET " + url + ": "), 1) << run.Both();
+    EXPECT_EQ(run.ErrCount(url), 1) << "no second line for the same failure: " << run.Both();
     EXPECT_FALSE(run.OutHas("remote switch document read")) << run.Both();
 }
 

@@ -230,6 +230,57 @@ TEST_F(RemoteSwitchTest, AFailureToConnectIsReportedAndLeavesTheSwitchAsItWas) {
     }
 }
 
+// Every way the fetch can fail gives one warning, and the one that says
+// what was asked (the address) and what became of the answer.
+TEST_F(RemoteSwitchTest, EachFailedFetchIsOneWarningLineWithTheAddress) {
+    struct Case {
+        std::string what;
+        int status;  // 0: nothing listens
+        std::string body;
+        std::string warning;  // %URL% stands for the document's address
+        bool after;           // mNetSwitch afterwards
+    };
+    const std::vector<Case> table = {
+        {"a refused connection", 0, "", "Error While Sending: GET %URL%: ", false},
+        {"an error page", 500, "<html>Internal Server Error</html>",
+         "the remote switch document (34 bytes) is not JSON (GET %URL%: the server answered "
+         "HTTP 500); mNetSwitch stays as it is",
+         false},
+        {"a document with an error status", 404, R"({"hw": true})",
+         "remote switch document read: \"hw\" gives mNetSwitch true, although it came with an "
+         "error (GET %URL%: the server answered HTTP 404)",
+         true},
+        {"garbage", 200, std::string("\x89\0\xff{", 4),
+         "the remote switch document (4 bytes) is not JSON; mNetSwitch stays as it is", false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        SwitchServer server(c.status == 0 ? 200 : c.status, c.body);
+        ASSERT_TRUE(server.Start());
+        PlatformMessage::url = c.status == 0
+                                   ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/switch"
+                                   : server.Url("/switch");
+        PlatformMessage::mNetSwitch = false;
+        te.Log().Clear();
+        RunEntry(3);
+        EXPECT_EQ(PlatformMessage::mNetSwitch, c.after);
+        std::string expected = c.warning;
+        if (const std::size_t at = expected.find("%URL%"); at != std::string::npos)
+            expected.replace(at, 5, PlatformMessage::url);
+        // The probe's own set-up (an entry object with only its bridge)
+        // warns about the children it lacks; those are not the fetch's.
+        std::vector<std::string> warnings = Lines(engine::LogLevel::Warning);
+        std::erase_if(warnings, [](const std::string& w) { return w.starts_with("GameEntry: "); });
+        EXPECT_EQ(Lines(engine::LogLevel::Error), std::vector<std::string>{});
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        if (c.status == 0)
+            EXPECT_EQ(warnings[0].rfind(expected, 0), 0u) << warnings[0];
+        else
+            EXPECT_EQ(warnings[0], expected);
+        RemoveEntry();
+    }
+}
+
 TEST_F(RemoteSwitchTest, AnAddressThatIsNoHttpAddressIsAFailureToConnect) {
     PlatformMessage::url = "ftp://127.0.0.1/switch";
     RunEntry(3);

@@ -16,6 +16,15 @@ namespace {
 
 using ::testing::UnorderedElementsAre;
 
+// The warning and error lines of the harness's log.
+std::vector<std::string> Complaints(const engine::CaptureLogSink& log) {
+    std::vector<std::string> lines;
+    for (const engine::LogLine& line : log.Lines())
+        if (line.level == engine::LogLevel::Warning || line.level == engine::LogLevel::Error)
+            lines.push_back(line.text);
+    return lines;
+}
+
 std::string ReportTarget(const std::string& package, const std::string& id,
                          const std::string& action, const std::string& appId) {
     return "/api/index/huawei?pkg=" + package + "&imei=" + id + "&oaid=" + id +
@@ -151,6 +160,55 @@ TEST_F(ReporterTest, AnOfflineFirstStartDecidesForGoodAndNothingIsEverSent) {
     EXPECT_EQ(StoredCounters(), (GameBehaviorMgr::BehaviorData{2, 5, 8, 0}))
         << "the counters advance for every player";
     EXPECT_EQ(Stored(GameBehaviorMgr::GAME_TIME_KEY, 0), 0) << "play is counted for buy users only";
+}
+
+// However the check fails, it is one line that says what was asked (the
+// address without the query) and why.
+TEST_F(ReporterTest, EachFailedCheckIsOneLineWithTheAddressButNotTheQuery) {
+    std::string closed;
+    {
+        ReportingServer gone;
+        closed = gone.Base();
+    }
+    struct Case {
+        std::string what;
+        std::string base;
+        std::string body;
+        int status;
+        std::string line;  // what the one line starts with
+        engine::LogLevel level;
+    };
+    const std::vector<Case> table = {
+        {"refused", closed, "", 200,
+         "[GameBehavior] Package config check failed: GET " + closed + "/api/: ",
+         engine::LogLevel::Error},
+        {"an error status", server.Base(), R"({"code":1})", 503,
+         "[GameBehavior] Package config check failed: GET " + server.Base() +
+             "/api/: the server answered HTTP 503",
+         engine::LogLevel::Error},
+        {"garbage", server.Base(), std::string("\x89PNG\0\xff", 6), 200,
+         "[GameBehavior] The package config response is not a JSON object with an integer code",
+         engine::LogLevel::Warning},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        GameBehaviorMgr::reportService = c.base;
+        server.AnswerConfig(c.body, c.status);
+        Store().DeleteAll();
+        // The restart's own set-up lines (the ad manager starting again
+        // without its configuration for a moment) are not the check's.
+        RestartReporter();
+        te.Log().Clear();
+        FinishRequests();
+        const std::vector<std::string> complaints = Complaints(te.Log());
+        ASSERT_EQ(complaints.size(), 1u) << ::testing::PrintToString(complaints);
+        EXPECT_EQ(complaints[0].rfind(c.line, 0), 0u) << complaints[0];
+        EXPECT_THAT(complaints[0], ::testing::Not(::testing::HasSubstr("pkg=")));
+        int atLevel = 0;
+        for (const engine::LogLine& line : te.Log().Lines())
+            atLevel += line.level == c.level ? 1 : 0;
+        EXPECT_EQ(atLevel, 1);
+    }
 }
 
 TEST_F(ReporterTest, AnErrorStatusFromTheCheckDecidesNotABuyUser) {
@@ -461,7 +519,14 @@ TEST_F(ReporterTest, AFailedReportIsLoggedAndNotSentAgain) {
     ADMgr::InvokeOnRewardFinish();
     FinishRequests();
     EXPECT_TRUE(te.Log().Contains("[GameBehavior] Request Failed:\nURL: " + closed));
-    EXPECT_TRUE(te.Log().Contains("\nAction: show1\nError: "));
+    EXPECT_TRUE(te.Log().Contains("\nAction: show1\nError: GET " + closed + "/api/index/huawei: "));
+    const std::vector<std::string> complaints = Complaints(te.Log());
+    EXPECT_EQ(std::count_if(complaints.begin(), complaints.end(),
+                            [](const std::string& line) {
+                                return line.find("/api/index/huawei") != std::string::npos;
+                            }),
+              1)
+        << "one line for the one failed report: " << ::testing::PrintToString(complaints);
     GameBehaviorMgr::reportService = server.Base();
     te.StepFor(5.0);
     ADMgr::InvokeOnRewardFinish();

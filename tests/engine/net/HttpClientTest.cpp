@@ -178,7 +178,8 @@ TEST_F(HttpClientTest, StatusesFrom400OnAreProtocolErrorsThatKeepTheBody) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.status);
         const std::string code = std::to_string(row.status);
-        auto request = http_->Get(server_.Url("/status/" + code));
+        const std::string url = server_.Url("/status/" + code);
+        auto request = http_->Get(url);
         ASSERT_TRUE(RunUntilDone(*request));
 
         const HttpResult& result = request->Result();
@@ -186,7 +187,7 @@ TEST_F(HttpClientTest, StatusesFrom400OnAreProtocolErrorsThatKeepTheBody) {
         EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.body, "body of " + code);
         if (row.kind == Kind::ProtocolError)
-            EXPECT_THAT(result.error, HasSubstr(code));
+            EXPECT_EQ(result.error, "GET " + url + ": the server answered HTTP " + code);
         else
             EXPECT_EQ(result.error, "");
     }
@@ -203,7 +204,9 @@ TEST_F(HttpClientTest, ARefusedConnectionIsAConnectionErrorWithLibcurlsOwnText) 
     EXPECT_EQ(result.kind, Kind::ConnectionError);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.body, "");
-    // libcurl's detailed sentence, not just the short text for the code.
+    // What was asked, then libcurl's detailed sentence, not just the short
+    // text for the code.
+    EXPECT_THAT(result.error, ::testing::StartsWith("GET " + url + ": "));
     EXPECT_THAT(result.error, HasSubstr("port " + std::to_string(port)));
 }
 
@@ -222,12 +225,13 @@ TEST_F(HttpClientTest, AStallingServerRunsIntoTheRequestsTotalTimeout) {
 }
 
 TEST_F(HttpClientTest, ABodyOverTheDefaultCapFailsWithTheCapInTheError) {
-    auto request = http_->Get(server_.Url("/bytes/" + std::to_string(2 * 1024 * 1024)));
+    const std::string url = server_.Url("/bytes/" + std::to_string(2 * 1024 * 1024));
+    auto request = http_->Get(url);
     ASSERT_TRUE(RunUntilDone(*request));
 
     const HttpResult& result = request->Result();
     EXPECT_EQ(result.kind, Kind::ConnectionError);
-    EXPECT_EQ(result.error, "response body exceeds 1048576 bytes");
+    EXPECT_EQ(result.error, "GET " + url + ": response body exceeds 1048576 bytes");
     EXPECT_EQ(result.body, "");
 }
 
@@ -242,7 +246,8 @@ TEST_F(HttpClientTest, TheBodyCapLetsExactlyItsSizeThroughAndNotOneByteMore) {
     options.maxBodyBytes = 1000;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bytes);
-        auto request = http_->Get(server_.Url("/bytes/" + std::to_string(row.bytes)), options);
+        const std::string url = server_.Url("/bytes/" + std::to_string(row.bytes));
+        auto request = http_->Get(url, options);
         ASSERT_TRUE(RunUntilDone(*request));
 
         const HttpResult& result = request->Result();
@@ -251,7 +256,7 @@ TEST_F(HttpClientTest, TheBodyCapLetsExactlyItsSizeThroughAndNotOneByteMore) {
             EXPECT_EQ(result.body, std::string(row.bytes, 'x'));
         } else {
             EXPECT_EQ(result.kind, Kind::ConnectionError);
-            EXPECT_EQ(result.error, "response body exceeds 1000 bytes");
+            EXPECT_EQ(result.error, "GET " + url + ": response body exceeds 1000 bytes");
         }
     }
 }
@@ -366,19 +371,67 @@ TEST_F(HttpClientTest, AddressesThatAreNotHttpFailAsConnectionErrors) {
     EXPECT_EQ(http_->InFlightCount(), 0u);
 }
 
-TEST_F(HttpClientTest, TheLogShowsTheAddressButNeitherItsQueryNorItsPassword) {
-    const int port = ClosedPort();
-    ASSERT_GT(port, 0);
-    const std::string host = "127.0.0.1:" + std::to_string(port);
-    auto request =
-        http_->Get("http://player:pa55word@" + host + "/scores?token=s3cret#frag", QuickOptions());
-    ASSERT_TRUE(RunUntilDone(*request));
-    ASSERT_EQ(request->Result().kind, Kind::ConnectionError);
+// The error text is what the caller's log line shows of a failure.
+TEST_F(HttpClientTest, TheErrorTextShowsTheAddressButNeitherItsQueryNorItsPassword) {
+    const int closed = ClosedPort();
+    ASSERT_GT(closed, 0);
+    struct Row {
+        std::string hostAndPort;
+        std::string path;
+        Kind kind;
+    };
+    const std::vector<Row> rows = {
+        {"127.0.0.1:" + std::to_string(closed), "/scores", Kind::ConnectionError},
+        {"127.0.0.1:" + std::to_string(server_.Port()), "/status/500", Kind::ProtocolError},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        auto request = http_->Get(
+            "http://player:pa55word@" + row.hostAndPort + row.path + "?token=s3cret#frag",
+            QuickOptions());
+        ASSERT_TRUE(RunUntilDone(*request));
+        const std::string& error = request->Result().error;
+        ASSERT_EQ(request->Result().kind, row.kind);
 
-    EXPECT_TRUE(te_.Log().Contains("http://" + host + "/scores"));
+        EXPECT_THAT(error,
+                    ::testing::StartsWith("GET http://" + row.hostAndPort + row.path + ": "));
+        for (const char* secret : {"s3cret", "pa55word", "player", "frag"})
+            EXPECT_THAT(error, Not(HasSubstr(secret)));
+    }
     for (const LogLine& line : te_.Log().Lines()) {
         EXPECT_THAT(line.text, Not(HasSubstr("s3cret")));
         EXPECT_THAT(line.text, Not(HasSubstr("pa55word")));
+    }
+}
+
+// Its caller reports a failure, once; a line of the client's own would make
+// it two.
+TEST_F(HttpClientTest, AFailedRequestWritesNoLogLineOfItsOwn) {
+    const int closed = ClosedPort();
+    ASSERT_GT(closed, 0);
+    HttpRequestOptions small = QuickOptions();
+    small.maxBodyBytes = 10;
+    struct Row {
+        std::string what;
+        std::string url;
+        HttpRequestOptions options;
+    };
+    const std::vector<Row> rows = {
+        {"refused", "http://127.0.0.1:" + std::to_string(closed) + "/x", QuickOptions()},
+        {"an error status", server_.Url("/status/503"), QuickOptions()},
+        {"too large", server_.Url("/bytes/11"), small},
+        {"timed out", server_.Url("/stall"), QuickOptions()},
+        {"not http", "ftp://127.0.0.1/x", QuickOptions()},
+        {"a NUL byte", server_.Url("/hello") + std::string("\0x", 2), QuickOptions()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        te_.Log().Clear();
+        auto request = http_->Get(row.url, row.options);
+        ASSERT_TRUE(RunUntilDone(*request));
+        EXPECT_FALSE(request->Result().Ok());
+        EXPECT_THAT(request->Result().error, ::testing::StartsWith("GET "));
+        EXPECT_EQ(te_.Log().Lines().size(), 0u) << te_.Log().Lines().front().text;
     }
 }
 
@@ -390,10 +443,10 @@ TEST_F(HttpClientTest, CancellingFinishesTheRequestAtOnceAndTheClientCarriesOn) 
     request->Cancel();
     EXPECT_TRUE(request->IsDone());
     EXPECT_EQ(request->Result().kind, Kind::ConnectionError);
-    EXPECT_EQ(request->Result().error, "cancelled");
+    EXPECT_EQ(request->Result().error, "GET " + server_.Url("/stall") + ": cancelled");
     EXPECT_EQ(http_->InFlightCount(), 0u);
     request->Cancel();  // a finished request stays as it is
-    EXPECT_EQ(request->Result().error, "cancelled");
+    EXPECT_EQ(request->Result().error, "GET " + server_.Url("/stall") + ": cancelled");
 
     auto next = http_->Get(server_.Url("/hello"));
     ASSERT_TRUE(RunUntilDone(*next));
@@ -429,7 +482,7 @@ TEST_F(HttpClientTest, DestroyingTheClientMidFlightFailsItsRequestsAndFreesThem)
 
     ASSERT_TRUE(out->has_value());
     EXPECT_EQ((*out)->kind, Kind::ConnectionError);
-    EXPECT_EQ((*out)->error, "HTTP client shut down");
+    EXPECT_EQ((*out)->error, "GET " + server_.Url("/stall") + ": HTTP client shut down");
     EXPECT_TRUE(watch.expired());
 }
 
