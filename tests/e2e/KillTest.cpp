@@ -468,6 +468,79 @@ struct Player {
     long long firstCounter = 0;  // the first counter the latest round's script writes
 };
 
+// The restart check itself, on logs written by hand: a killed run that
+// opened {Coins 1000, PrivacyWnd 1} and logged three changes.
+TEST(KillTest, TheRestartCheckTellsTheOneUnloggedWriteFromALostOne) {
+    const std::string killedLog =
+        "prefs Coins = 1000\n"
+        "prefs PrivacyWnd = 1\n"
+        "prefs written kill.counter = 700001\n"
+        "prefs written game_time = 41\n"
+        "prefs written Coins = 2000\n";
+    const RunLog killed = Read(killedLog);
+    const Store end = {
+        {"Coins", "2000"}, {"PrivacyWnd", "1"}, {"kill.counter", "700001"}, {"game_time", "41"}};
+    ASSERT_EQ(LoggedEnd(killed), end);
+    struct Case {
+        const char* what;
+        Store found;
+        std::set<long long> silentFirsts;
+        bool lost;
+    };
+    auto with = [&end](std::map<std::string, std::optional<std::string>> changes) {
+        Store store = end;
+        for (const auto& [key, value] : changes)
+            if (value)
+                store[key] = *value;
+            else
+                store.erase(key);
+        return store;
+    };
+    const std::vector<Case> cases = {
+        {"the logged end", end, {}, false},
+        {"the counter's next step, unlogged", with({{"kill.counter", "700002"}}), {}, false},
+        {"the play time's next second, unlogged", with({{"game_time", "42"}}), {}, false},
+        {"a key the run had not written yet", with({{"SelectedVersion", "1"}}), {}, false},
+        {"the counter two steps on", with({{"kill.counter", "700003"}}), {}, true},
+        {"the coins as before the logged win", with({{"Coins", "1000"}}), {}, true},
+        {"the play time gone back", with({{"game_time", "40"}}), {}, true},
+        {"two keys off", with({{"kill.counter", "700002"}, {"SelectedVersion", "1"}}), {}, true},
+        {"a logged key missing", with({{"game_time", std::nullopt}}), {}, true},
+        {"an empty store, though consent was there", {}, {}, true},
+        {"the first counter of a start killed silently",
+         with({{"kill.counter", "800001"}}),
+         {800001},
+         false},
+        {"that, and the next second",
+         with({{"kill.counter", "800001"}, {"game_time", "42"}}),
+         {800001},
+         false},
+    };
+    for (const Case& c : cases) {
+        RunLog next;
+        next.dump = c.found;
+        EXPECT_EQ(!LostWrites(killed, next, FirstScene::Entry, c.silentFirsts).empty(), c.lost)
+            << c.what;
+    }
+
+    // A first start without consent, killed after clearing the store and
+    // before logging it, leaves it empty; once the clearing is logged, or
+    // after more than the writes that come before it, nothing may be lost.
+    const RunLog unconsented = Read("prefs Coins = 3000\nprefs written kill.counter = 1\n");
+    EXPECT_TRUE(LostWrites(unconsented, {}, FirstScene::Entry, {}).empty());
+    const RunLog later = Read(
+        "prefs Coins = 3000\nprefs written kill.counter = 1\nprefs written IsAgree = 1\n"
+        "prefs written kill.counter = 2\n");
+    EXPECT_FALSE(LostWrites(later, {}, FirstScene::Entry, {}).empty());
+    const RunLog agreed = Read(
+        "prefs Coins = 3000\nprefs written kill.counter = 1\nprefs deleted all\n"
+        "prefs written PrivacyWnd = 1\n");
+    EXPECT_FALSE(LostWrites(agreed, {}, FirstScene::Entry, {}).empty());
+    RunLog found;
+    found.dump = {{"PrivacyWnd", "1"}};
+    EXPECT_TRUE(LostWrites(agreed, found, FirstScene::Entry, {}).empty());
+}
+
 TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
     const int kills = EnvNumber("KAV_KILL_TEST_KILLS", kDefaultKills);
     const unsigned seed =
