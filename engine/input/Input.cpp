@@ -73,6 +73,16 @@ bool Input::GetMouseButtonUp(int button) {
     return s && s->MouseButtonUp(button);
 }
 
+bool Input::HasFocus() {
+    const InputState* s = Read();
+    return !s || s->Focused();
+}
+
+bool Input::FocusLost() {
+    const InputState* s = Read();
+    return s && s->FocusLost();
+}
+
 InputState& Input::Feed() {
     if (InputSystem* system = Running())
         return system->State();

@@ -29,6 +29,11 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
 
+    // The window has the focus (the app is in the foreground); lost since
+    // the last frame. With no system running: focused, nothing lost.
+    static bool HasFocus();
+    static bool FocusLost();
+
     // Where the host and tests feed input; changes show from the next frame.
     // With no system running, what is fed goes nowhere (one warning).
     static InputState& Feed();

@@ -86,14 +86,31 @@ void InputState::SetTouch(int id, glm::vec2 position) {
     }
     Finger* finger = FindFinger(id);
     if (!finger) {
-        fingers_.push_back({id, position, false, false, false});
+        fingers_.push_back({});
         finger = &fingers_.back();
+        finger->id = id;
     }
     finger->position = position;
     if (!finger->fedDown) {
         finger->fedDown = true;
-        finger->pressUnseen = true;
+        finger->Note(position);
     }
+}
+
+void InputState::Finger::Note(glm::vec2 at) {
+    // More taps than the frames can show one by one: the last whole tap
+    // waiting gives way to the new edge, so the finger still ends up as fed
+    // and the first touch still gets its frames.
+    if (unseen == kMaxUnseen)
+        unseen -= 2;
+    unseenAt[static_cast<std::size_t>(unseen++)] = at;
+}
+
+glm::vec2 InputState::Finger::TakeEdge() {
+    const glm::vec2 at = unseenAt[0];
+    std::copy(unseenAt.begin() + 1, unseenAt.begin() + unseen, unseenAt.begin());
+    --unseen;
+    return at;
 }
 
 void InputState::ReleaseTouch(int id) {
@@ -104,7 +121,7 @@ void InputState::ReleaseTouch(int id) {
         return;
     }
     finger->fedDown = false;
-    finger->releaseUnseen = true;
+    finger->Note(finger->position);
 }
 
 void InputState::SetMousePosition(glm::vec2 position) {
@@ -138,10 +155,18 @@ void InputState::ReleaseAll() {
         if (!finger.fedDown)
             continue;
         finger.fedDown = false;
-        finger.releaseUnseen = true;
+        finger.Note(finger.position);
     }
     fedAxes_[kHorizontal] = 0.0f;
     fedAxes_[kVertical] = 0.0f;
+}
+
+void InputState::SetFocused(bool focused) {
+    // Lost and found again between two frames still counts as lost once:
+    // the player was away.
+    if (fedFocused_ && !focused)
+        focusLostUnseen_ = true;
+    fedFocused_ = focused;
 }
 
 void InputState::Advance(std::uint64_t frame) {
@@ -155,6 +180,9 @@ void InputState::Advance(std::uint64_t frame) {
     for (Switch& button : buttons_)
         button.Advance();
     mousePosition_ = fedMousePosition_;
+    focused_ = fedFocused_;
+    focusLost_ = focusLostUnseen_;
+    focusLostUnseen_ = false;
     AdvanceTouches();
     textEntry_.Advance();
 }
@@ -171,31 +199,33 @@ void InputState::AdvanceTouches() {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Finger& finger : fingers_)
         AdvanceFinger(finger);
-    std::erase_if(fingers_,
-                  [](const Finger& f) { return !f.fedDown && !f.pressUnseen && !f.releaseUnseen; });
+    std::erase_if(fingers_, [](const Finger& f) { return !f.fedDown && f.unseen == 0; });
 }
 
 void InputState::AdvanceFinger(Finger& finger) {
     Touch* touch = FindCurrentTouch(finger.id);
     if (!touch) {
-        if (!finger.pressUnseen)
+        // Up as far as the frames have seen: the next edge, if any, is a
+        // put-down. It begins where the finger went before it lifted again,
+        // or where it is now.
+        if (finger.unseen == 0)
             return;
-        // A release fed in the same gap stays unseen: the touch ends next frame.
-        finger.pressUnseen = false;
-        touches_.push_back({finger.id, finger.position, glm::vec2(0.0f), TouchPhase::Began, false});
+        finger.TakeEdge();
+        const glm::vec2 at = finger.unseen > 0 ? finger.unseenAt[0] : finger.position;
+        touches_.push_back({finger.id, at, glm::vec2(0.0f), TouchPhase::Began, false});
         return;
     }
-    touch->delta = finger.position - touch->position;
-    touch->position = finger.position;
+    // Down: the next edge, if any, is a lift, where the finger was then; a
+    // put-down after it waits for a later frame, once this touch has ended.
+    const bool lifts = finger.unseen > 0;
+    const glm::vec2 at = lifts ? finger.TakeEdge() : finger.position;
+    touch->delta = at - touch->position;
+    touch->position = at;
     touch->moved = touch->delta != glm::vec2(0.0f);
-    if (finger.releaseUnseen) {
-        // A press fed again in the same gap stays unseen: a new touch with
-        // this id begins next frame, once this one has ended.
-        finger.releaseUnseen = false;
+    if (lifts)
         touch->phase = TouchPhase::Ended;
-    } else {
+    else
         touch->phase = touch->moved ? TouchPhase::Moved : TouchPhase::Stationary;
-    }
 }
 
 int InputState::AxisIndex(std::string_view name) const {

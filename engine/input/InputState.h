@@ -21,7 +21,9 @@ namespace engine {
 // state for the whole frame. Edges (a key or button going down or up, a
 // touch beginning or ending) last exactly one frame. A press and release fed
 // between two frames is not lost: the key reads down and up in the same
-// frame, and a touch begins in one frame and ends in the next.
+// frame, and a touch begins in one frame and ends in the next. A finger fed
+// faster than that (a double tap inside one slow frame) plays its touches
+// out one edge a frame, so each still begins, ends, and ends where it was.
 class InputState {
 public:
     // The axes every game may read. "Horizontal" and "Vertical" are stick
@@ -47,6 +49,10 @@ public:
     // Lifts every key, button and finger and centres the sticks, as when the
     // window loses focus.
     void ReleaseAll();
+    // Whether the player is with the game: a desktop window has the focus, a
+    // phone's app is in the foreground. Losing it is an edge of one frame,
+    // like a key's; the game may pause on it. The game starts focused.
+    void SetFocused(bool focused);
 
     // Starts frame `frame`: the previous frame's edges end and what was fed
     // since becomes current. Calling it again for the same frame does nothing,
@@ -65,6 +71,8 @@ public:
     bool MouseButton(int button) const;
     bool MouseButtonDown(int button) const;
     bool MouseButtonUp(int button) const;
+    bool Focused() const { return focused_; }
+    bool FocusLost() const { return focusLost_; }  // lost since the last frame
 
     // Text typed for the field that has the keyboard: fed by the host, read
     // by the field; advanced with the rest.
@@ -87,13 +95,19 @@ private:
         std::string name;
         Switch state;
     };
-    // A finger as fed, before the frame sees it.
+    // A finger as fed, before the frame sees it. The frames see one edge of
+    // it each (a touch begins in one frame and ends in a later one), so the
+    // edges fed faster than that wait their turn: the put-downs and lifts
+    // not yet seen, alternating, each where the finger was when it came.
     struct Finger {
+        static constexpr int kMaxUnseen = 4;  // even: two whole taps waiting
         int id = 0;
         glm::vec2 position{0.0f};
         bool fedDown = false;
-        bool pressUnseen = false;
-        bool releaseUnseen = false;
+        int unseen = 0;
+        std::array<glm::vec2, kMaxUnseen> unseenAt{};
+        void Note(glm::vec2 at);
+        glm::vec2 TakeEdge();
     };
 
     int AxisIndex(std::string_view name) const;
@@ -122,6 +136,11 @@ private:
 
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
+
+    bool fedFocused_ = true;
+    bool focusLostUnseen_ = false;
+    bool focused_ = true;
+    bool focusLost_ = false;
 
     TextEntryFeed textEntry_;
 };

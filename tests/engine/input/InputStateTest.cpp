@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -271,6 +273,103 @@ TEST(InputStateTest, AFingerLiftedAndPutDownInOneGapEndsThenBeginsAgain) {
     EXPECT_EQ(state.FindTouch(0)->position, glm::vec2(9, 9));
 }
 
+// One frame of a finger's story: what is fed before the frame (a put-down
+// or move to a point, or a lift), and what finger 0 reads in it.
+struct FingerFeed {
+    bool lift;
+    glm::vec2 at;
+};
+constexpr FingerFeed Down(float x, float y) {
+    return {false, {x, y}};
+}
+constexpr FingerFeed kLift{true, {0.0f, 0.0f}};
+
+struct FingerFrame {
+    std::vector<FingerFeed> fed;
+    std::optional<TouchPhase> phase;  // none: no touch 0 in the frame
+    glm::vec2 at{0.0f};               // where it reads, when there is one
+};
+
+struct FingerStory {
+    const char* name;
+    std::vector<FingerFrame> frames;
+};
+
+std::ostream& operator<<(std::ostream& out, const FingerStory& story) {
+    return out << story.name;
+}
+
+class FingerStories : public ::testing::TestWithParam<FingerStory> {};
+
+// A slow frame (a scene loading, a machine under load) can hold a whole
+// double tap, or the end of one touch and all of the next: every touch fed
+// still begins and ends, one edge a frame, where it was fed, and none is
+// left down for good.
+TEST_P(FingerStories, EveryTouchFedBeginsAndEndsInItsOwnFrames) {
+    InputState state;
+    const FingerStory& story = GetParam();
+    for (std::size_t i = 0; i < story.frames.size(); ++i) {
+        const FingerFrame& frame = story.frames[i];
+        for (const FingerFeed& feed : frame.fed) {
+            if (feed.lift)
+                state.ReleaseTouch(0);
+            else
+                state.SetTouch(0, feed.at);
+        }
+        state.Advance(i + 1);
+        const Touch* touch = state.FindTouch(0);
+        if (!frame.phase) {
+            EXPECT_EQ(touch, nullptr) << "frame " << i + 1;
+            continue;
+        }
+        ASSERT_NE(touch, nullptr) << "frame " << i + 1;
+        EXPECT_EQ(touch->phase, *frame.phase) << "frame " << i + 1;
+        EXPECT_EQ(touch->position, frame.at) << "frame " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputStateTest, FingerStories,
+    ::testing::Values(
+        FingerStory{"a held finger lifted, put down elsewhere and lifted in one gap",
+                    {{{Down(1, 1)}, TouchPhase::Began, {1, 1}},
+                     {{kLift, Down(9, 9), kLift}, TouchPhase::Ended, {1, 1}},
+                     {{}, TouchPhase::Began, {9, 9}},
+                     {{}, TouchPhase::Ended, {9, 9}},
+                     {{}, std::nullopt}}},
+        FingerStory{"a double tap in one gap",
+                    {{{Down(4, 4), kLift, Down(6, 6), kLift}, TouchPhase::Began, {4, 4}},
+                     {{}, TouchPhase::Ended, {4, 4}},
+                     {{}, TouchPhase::Began, {6, 6}},
+                     {{}, TouchPhase::Ended, {6, 6}},
+                     {{}, std::nullopt}}},
+        FingerStory{"a tap fed while the last one is still ending",
+                    {{{Down(2, 2), kLift}, TouchPhase::Began, {2, 2}},
+                     {{Down(7, 7), kLift}, TouchPhase::Ended, {2, 2}},
+                     {{}, TouchPhase::Began, {7, 7}},
+                     {{}, TouchPhase::Ended, {7, 7}},
+                     {{}, std::nullopt}}},
+        FingerStory{"a finger moved while its lift is still unseen keeps the lift where it was",
+                    {{{Down(1, 1)}, TouchPhase::Began, {1, 1}},
+                     {{Down(3, 3), kLift, Down(5, 5), Down(8, 8)}, TouchPhase::Ended, {3, 3}},
+                     {{}, TouchPhase::Began, {8, 8}},
+                     {{}, TouchPhase::Stationary, {8, 8}}}},
+        FingerStory{"a burst of taps in one gap is cut short but ends lifted",
+                    {{{Down(1, 1), kLift, Down(2, 2), kLift, Down(3, 3), kLift, Down(4, 4), kLift},
+                      TouchPhase::Began,
+                      {1, 1}},
+                     {{}, TouchPhase::Ended, {1, 1}},
+                     {{}, TouchPhase::Began, {4, 4}},
+                     {{}, TouchPhase::Ended, {4, 4}},
+                     {{}, std::nullopt},
+                     {{Down(5, 5)}, TouchPhase::Began, {5, 5}}}}),
+    [](const ::testing::TestParamInfo<FingerStory>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
 TEST(InputStateTest, FingersAreTrackedIndependently) {
     InputState state;
     state.SetTouch(0, {0, 0});
@@ -303,6 +402,33 @@ TEST(InputStateTest, ReleaseAllLiftsEverythingAndCentresTheSticks) {
     EXPECT_TRUE(state.MouseButtonUp(0));
     EXPECT_EQ(state.FindTouch(2)->phase, TouchPhase::Ended);
     EXPECT_EQ(state.Axis("Vertical"), 0.0f);
+}
+
+TEST(InputStateTest, LosingTheFocusIsAnEdgeOfOneFrameAndStartsFocused) {
+    InputState state;
+    state.Advance(1);
+    EXPECT_TRUE(state.Focused());
+    EXPECT_FALSE(state.FocusLost());
+    state.SetFocused(false);
+    EXPECT_TRUE(state.Focused()) << "fed changes show from the next frame";
+    state.Advance(2);
+    EXPECT_FALSE(state.Focused());
+    EXPECT_TRUE(state.FocusLost());
+    state.SetFocused(false);
+    state.Advance(3);
+    EXPECT_FALSE(state.FocusLost()) << "still away is not lost again";
+    state.SetFocused(true);
+    state.Advance(4);
+    EXPECT_TRUE(state.Focused());
+    EXPECT_FALSE(state.FocusLost());
+    // Away and back between two frames: the player was away all the same.
+    state.SetFocused(false);
+    state.SetFocused(true);
+    state.Advance(5);
+    EXPECT_TRUE(state.Focused());
+    EXPECT_TRUE(state.FocusLost());
+    state.Advance(6);
+    EXPECT_FALSE(state.FocusLost());
 }
 
 }  // namespace

@@ -220,6 +220,34 @@ TEST(PointerSystemTest, ATapFedBetweenTwoFramesIsPressedInOneAndClickedInTheNext
     EXPECT_EQ(s.log, (Log{"down Button", "up Button", "click Button"}));
 }
 
+// A slow frame (a scene being built, a loaded machine) can hold the lift of
+// a held finger and a whole second tap: both taps click where they were,
+// and the tap after them clicks its own button in its own frames, as any
+// tap does. (A lost lift once left a touch down for good: every later tap
+// then pressed where the stuck one was and clicked a frame late or not at
+// all.)
+TEST(PointerSystemTest, ADoubleTapInsideOneFrameClicksTwiceAndTheNextTapStillLands) {
+    UITestScene s;
+    SceneObject* canvas = s.MakeCanvas();
+    s.Record(s.MakeBox("Link", canvas, {0, 0}, {100, 100}));
+    s.Record(s.MakeBox("Close", canvas, {500, 0}, {100, 100}));
+    s.Down({50, 50});
+    Input::Feed().ReleaseTouch(0);
+    Input::Feed().SetTouch(0, {50, 50});
+    Input::Feed().ReleaseTouch(0);
+    for (int i = 0; i < 3; ++i)
+        s.t.Step();
+    EXPECT_EQ(s.log,
+              (Log{"down Link", "up Link", "click Link", "down Link", "up Link", "click Link"}));
+    s.t.Step();
+    EXPECT_EQ(Input::TouchCount(), 0) << "no touch is left down";
+    s.log.clear();
+    s.Tap({550, 50});
+    EXPECT_EQ(s.log, (Log{"down Close", "up Close", "click Close"}));
+    s.t.Step();
+    EXPECT_EQ(s.log.size(), 3u) << "and nothing presses on by itself";
+}
+
 TEST(PointerSystemTest, EachFingerHasItsOwnGesture) {
     UITestScene s;
     SceneObject* canvas = s.MakeCanvas();
