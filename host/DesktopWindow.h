@@ -50,6 +50,11 @@ public:
     // presses inside `claimed` (screen pixels) go to `claimedPresses`, the
     // rest to the game.
     bool PumpEvents(std::vector<glm::vec2>& claimedPresses, const engine::ScreenRect& claimed);
+    // True when the last pump, with an overlay covering the game, took
+    // Escape for it: the overlay closes, the game never saw the key.
+    bool EscapeTaken() const { return window_->EscapeTaken(); }
+    // A scripted run keeps the window's focus changes from the game.
+    void SetFollowsFocus(bool follows) { window_->SetFollowsFocus(follows); }
     // Draws the draw lists of the engine's last frame and shows them; with
     // vsync this waits for the display's next refresh.
     void Present();

@@ -284,6 +284,10 @@ int GameHost::Run() {
             return kExitStartUpFailed;
     }
     if (script && window_) {
+        // The window's focus comes and goes with the other windows on the
+        // display (tests share one); a script says itself when the player
+        // is away (`focus lost`).
+        window_->SetFollowsFocus(false);
         // A screenshot is the window's back buffer: the last frame drawn
         // again, overlays and all, read before it would be shown.
         script->SetScreenshotWriter([this](const std::string& file) {
@@ -365,6 +369,14 @@ bool GameHost::PumpWindow() {
     const bool open = (video || native)
                           ? window_->PumpEvents(modalPresses_)
                           : window_->PumpEvents(modalPresses_, BannerStrip::CloseRect());
+    // Escape closes what covers the game, as its close button does.
+    if (window_->EscapeTaken()) {
+        if (video)
+            platform_->CloseVideo();
+        else
+            platform_->CloseNative();
+        return open;
+    }
     for (const glm::vec2& press : modalPresses_) {
         if (video && videoOverlay_.HitsClose(press)) {
             platform_->CloseVideo();

@@ -390,6 +390,17 @@ bool ScriptDriver::Execute(const ScriptCommand& command, engine::Engine& engine)
         waitFrames_ = 1;
         return true;
     }
+    if (verb == "focus") {
+        if (!need(1))
+            return false;
+        if (args[0] != "lost" && args[0] != "gained")
+            return Fail(command, "focus must be lost or gained");
+        // As the window's focus would: what the window holds is let go of
+        // by the window itself, the game hears the player is away or back.
+        engine::Input::Feed().SetFocused(args[0] == "gained");
+        waitFrames_ = 1;
+        return true;
+    }
     if (verb == "type") {
         if (!need(2))
             return false;

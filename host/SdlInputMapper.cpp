@@ -42,8 +42,7 @@ void SdlInputMapper::Feed(const SDL_Event& event, engine::InputState& input) {
             FeedMotion(event.motion, input);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && HoldsAnything())
-                ReleaseAll(input);
+            FeedFocus(event.window, input);
             break;
         default:
             break;
@@ -209,6 +208,17 @@ void SdlInputMapper::FeedMotion(const SDL_MouseMotionEvent& motion, engine::Inpu
     positionKnown_ = true;
     if (fingerDown_)
         input.SetTouch(0, position);
+}
+
+void SdlInputMapper::FeedFocus(const SDL_WindowEvent& window, engine::InputState& input) {
+    if (window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (HoldsAnything())
+            ReleaseAll(input);
+        if (followsFocus_)
+            input.SetFocused(false);
+    } else if (window.event == SDL_WINDOWEVENT_FOCUS_GAINED && followsFocus_) {
+        input.SetFocused(true);
+    }
 }
 
 bool SdlInputMapper::HoldsAnything() const {

@@ -27,8 +27,10 @@ namespace KAV::Host {
 //     "Sprint", C "Crouch", Space "Jump", R "Roll" (Escape stays the game's);
 //   - while a text field has the keyboard, typed text, an input method's
 //     composition and the editing keys go to the field instead;
-//   - losing focus releases everything, so no key sticks down while the
-//     player is in another window.
+//   - losing focus releases everything the window holds, so no key sticks
+//     down while the player is in another window, and tells the game the
+//     player is away (the collect run pauses, as a phone's app does in the
+//     background); gaining it back tells it they are here again.
 class SdlInputMapper {
 public:
     // Mouse positions arrive in window pixels; the letterbox of the window
@@ -36,6 +38,11 @@ public:
     // screens) maps them.
     void SetLetterbox(const Letterbox& letterbox) { letterbox_ = letterbox; }
     const Letterbox& GetLetterbox() const { return letterbox_; }
+
+    // A scripted run is the script's: the window's focus changes (another
+    // window opening on a shared display, say) do not reach the game.
+    void SetFollowsFocus(bool follows) { followsFocus_ = follows; }
+    bool FollowsFocus() const { return followsFocus_; }
 
     // Feeds one event; events that are not input are ignored.
     void Feed(const SDL_Event& event, engine::InputState& input);
@@ -51,10 +58,12 @@ private:
     void FeedMotion(const SDL_MouseMotionEvent& motion, engine::InputState& input);
     void FeedSticks(engine::InputState& input) const;
     void FeedAction(const SDL_KeyboardEvent& key, bool down, engine::InputState& input);
+    void FeedFocus(const SDL_WindowEvent& window, engine::InputState& input);
     void ReleaseAll(engine::InputState& input);
     bool HoldsAnything() const;
 
     Letterbox letterbox_;
+    bool followsFocus_ = true;
     bool fingerDown_ = false;
     bool positionKnown_ = false;  // the input state has a mouse position from us
     // Two keys per direction (a letter and an arrow): a bit each.

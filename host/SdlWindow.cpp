@@ -117,6 +117,10 @@ bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* mo
     UpdateLetterbox();
     if (input != nullptr)
         FollowTextEntry(input->TextEntry());
+    escapeTaken_ = false;
+    // An overlay that covers the game (the video, a native card) closes on
+    // Escape as on its close button, and the game does not see the key.
+    const bool covered = modalPresses != nullptr && claimed == nullptr;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
@@ -129,6 +133,11 @@ bool SdlWindow::PumpEvents(engine::InputState* input, std::vector<glm::vec2>* mo
         // as well, and no game screen asks for it.
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11)
             ToggleFullscreen();
+        if (covered && event.type == SDL_KEYDOWN &&
+            event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+            escapeTaken_ = escapeTaken_ || event.key.repeat == 0;
+            continue;
+        }
         const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                            event.type == SDL_MOUSEMOTION;
         // The rest of a press the desktop took stays with it, also when the

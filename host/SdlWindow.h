@@ -47,6 +47,11 @@ public:
     bool PumpEvents(engine::InputState* input, std::vector<glm::vec2>* modalPresses,
                     const engine::ScreenRect* claimed);
     bool QuitRequested() const { return quit_; }
+    // Whether the last pump took Escape for the desktop's covering overlay
+    // (it closes it, as its close button does); the game did not see it.
+    bool EscapeTaken() const { return escapeTaken_; }
+    // See SdlInputMapper::SetFollowsFocus.
+    void SetFollowsFocus(bool follows) { mapper_.SetFollowsFocus(follows); }
 
     // Between a window and the whole screen (F11 does it too).
     void ToggleFullscreen();
@@ -85,6 +90,7 @@ private:
     // A press that began on a claimed area: its moves and release stay ours.
     bool claimedPress_ = false;
     SdlInputMapper mapper_;
+    bool escapeTaken_ = false;
 };
 
 }  // namespace KAV::Host

@@ -27,6 +27,26 @@ void UIBase::Close() {
     engine::Resources::UnloadUnused();
 }
 
+bool UIBase::IsTopScreen() const {
+    const engine::SceneObject& self = Object();
+    if (!self.ActiveInHierarchy())
+        return false;
+    const engine::SceneObject* parent = self.Parent();
+    if (!parent)
+        return true;
+    // Show puts a screen last among its siblings, so a screen later in the
+    // list that is shown lies above this one.
+    bool above = false;
+    for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+        const engine::SceneObject* sibling = parent->Child(i);
+        if (sibling == &self)
+            above = true;
+        else if (above && sibling->ActiveSelf() && sibling->GetComponent<UIBase>())
+            return false;
+    }
+    return true;
+}
+
 UIEventTrigger* UIBase::Register(const std::string& name) {
     engine::SceneObject* target = Object().Find(name);
     if (!target) {

@@ -27,6 +27,10 @@ public:
     // The click listener of the descendant at the relative path `name`
     // (added when it has none); null when there is no such descendant.
     UIEventTrigger* Register(const std::string& name);
+
+    // Shown and above every other screen shown beside it: the one the
+    // player sees and can press, and the one the keys speak to.
+    bool IsTopScreen() const;
 };
 
 }  // namespace KAV

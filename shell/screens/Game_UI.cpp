@@ -2,7 +2,10 @@
 
 #include "collect_run/ParameterManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
+#include "engine/input/Input.h"
+#include "shell/EscapeKey.h"
 #include "shell/UIEventTrigger.h"
 #include "shell/UIManager.h"
 #include "shell/screens/Pause_UI.h"
@@ -13,6 +16,25 @@ void Game_UI::OnCreate() {
     if (UIEventTrigger* pause = Register(kPausePath))
         pause->onClick = [this](engine::SceneObject*, const engine::PointerEvent&) { PauseGame(); };
     OnShow.AddListener([this] { HandleOnShow(); });
+}
+
+void Game_UI::OnUpdate() {
+    if (!CanPause())
+        return;
+    // The key is taken first, so that a press in the frame the focus goes
+    // does not go on to close the pause screen it opens.
+    const bool escape = EscapeKey::Take();
+    if (escape || engine::Input::FocusLost())
+        PauseGame();
+}
+
+bool Game_UI::CanPause() const {
+    if (ParameterManager::GameStage != ParameterManager::GameStageType::Playing)
+        return false;
+    if (!IsTopScreen())
+        return false;
+    const engine::SceneObject* button = Object().Find(kPausePath);
+    return button != nullptr && button->ActiveInHierarchy();
 }
 
 void Game_UI::PauseGame() {

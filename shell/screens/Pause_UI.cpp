@@ -2,7 +2,9 @@
 
 #include "ad_frame/ADMgr.h"
 #include "collect_run/ParameterManager.h"
+#include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
+#include "shell/EscapeKey.h"
 #include "shell/screens/MenuReturn.h"
 #include "shell/screens/ScreenParts.h"
 
@@ -20,6 +22,16 @@ void Pause_UI::OnCreate() {
 
 void Pause_UI::OnStart() {
     HandleOnShow();
+}
+
+void Pause_UI::OnUpdate() {
+    // Not while the way home has begun: the loading screen lies above.
+    if (!IsTopScreen() || !resumeButton)
+        return;
+    if (!resumeButton->Object().ActiveInHierarchy() || !resumeButton->IsInteractable())
+        return;
+    if (EscapeKey::Take())
+        ResumeGame();
 }
 
 void Pause_UI::HandleOnShow() {

@@ -7,7 +7,8 @@
 namespace KAV {
 
 // The pause screen ("Pause_UI"): resume, or return to the main menu. Each
-// appearance asks the ad frame for the pause placement's native ad.
+// appearance asks the ad frame for the pause placement's native ad. Escape
+// resumes, as the resume button does, while the screen is on top.
 class Pause_UI : public UIBase {
 public:
     static constexpr const char* kResumePath = "Panel/ResumeButton";
@@ -24,6 +25,7 @@ public:
     // The screen manager raises no OnShow for the screen it has just made,
     // so the first appearance is handled here.
     void OnStart() override;
+    void OnUpdate() override;
 
     void HandleOnShow();
     // Stage Playing, time scale 1, and the screen goes.

@@ -77,6 +77,17 @@ TEST(RunFromMenu, PauseResumeALossThirtySecondsBoughtWithAVideoAndTheWayHome) {
     EXPECT_EQ(RunComplaints(run), std::vector<std::string>{}) << run.Both();
 }
 
+TEST(RunFromMenu, EscapeAndTheLostFocusPauseTheRunAsThePauseButtonDoes) {
+    GameFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const GameRun run = folder.RunScript("run_pause_key.txt", {"--scene", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.Both();
+    EXPECT_EQ(run.OutCount("KAV_AD_Frame Pause Native "), 2)
+        << "one pause from the key, one from the focus: " << run.Both();
+    EXPECT_EQ(run.OutCount("开始游戏"), 1) << run.Both();
+    EXPECT_EQ(RunComplaints(run), std::vector<std::string>{}) << run.Both();
+}
+
 TEST(RunFromMenu, EveryWonRunPaysAThousandCoinsThatTheStoreKeeps) {
     GameFolder folder;
     ASSERT_TRUE(folder.Ok());

@@ -134,6 +134,53 @@ TEST_F(DesktopWindowTest, AKeyPressReachesTheGame) {
     EXPECT_TRUE(engine::Input::GetKeyDown("Space"));
 }
 
+// Over the video or a native card, Escape is the overlay's: it closes it
+// as its close button does, and does not also pause or resume the game.
+TEST_F(DesktopWindowTest, EscapeOverACoveringOverlayIsTheDesktopsAndOtherwiseTheGames) {
+    const Uint32 id = SDL_GetWindowID(window->Window().Get());
+    auto key = [id](Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        e.key.windowID = id;
+        return e;
+    };
+    std::vector<glm::vec2> presses;
+    Push(key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    Push(key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE));
+    ASSERT_TRUE(window->PumpEvents(presses));
+    t.Step();
+    EXPECT_TRUE(window->EscapeTaken());
+    EXPECT_FALSE(engine::Input::GetKeyDown("Escape"));
+    EXPECT_TRUE(engine::Input::GetKeyDown("Space")) << "other keys still reach the game";
+    // Only that pump's: the next one without Escape takes nothing.
+    Push(key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    ASSERT_TRUE(window->PumpEvents(presses));
+    t.Step();
+    EXPECT_FALSE(window->EscapeTaken());
+    // The system's repeats of a held Escape close nothing more.
+    Push(key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 1));
+    ASSERT_TRUE(window->PumpEvents(presses));
+    EXPECT_FALSE(window->EscapeTaken());
+
+    // With the banner only (a claimed corner) or nothing up, Escape is the game's.
+    const engine::ScreenRect corner{{1800.0f, 20.0f}, {1900.0f, 120.0f}};
+    Push(key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    ASSERT_TRUE(window->PumpEvents(presses, corner));
+    t.Step();
+    EXPECT_FALSE(window->EscapeTaken());
+    EXPECT_TRUE(engine::Input::GetKeyDown("Escape"));
+    Push(key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    Push(key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    ASSERT_TRUE(window->PumpEvents());
+    t.Step();
+    EXPECT_FALSE(window->EscapeTaken());
+    EXPECT_TRUE(engine::Input::GetKeyDown("Escape"));
+}
+
 TEST_F(DesktopWindowTest, PresentingAFrameDrawsTheEnginesLists) {
     t.Step();
     window->Present();

@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"SecondsThatAreNoNumber", "wait soon\n", "1: bad seconds \"soon\""},
         Failure{"ExtraFrameCount", "frames 1 2\n", "1: \"frames\" takes 1 argument(s), got 2"},
         Failure{"SidewaysKey", "key Space sideways\n", "1: key state must be down or up"},
+        Failure{"FocusElsewhere", "focus away\n", "1: focus must be lost or gained"},
+        Failure{"FocusWithWords", "focus lost now\n", "1: \"focus\" takes 1 argument(s), got 2"},
         Failure{"FloatPreference", "prefs set Coins float 1.5\n",
                 "1: prefs kind must be int or text"},
         Failure{"PointWithoutComma", "press 10;20\n", "1: bad point \"10;20\""},

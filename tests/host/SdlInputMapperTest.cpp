@@ -43,10 +43,12 @@ protected:
         event.key.keysym.scancode = scancode;
         mapper.Feed(event, input);
     }
-    void FocusLost() {
+    void FocusLost() { Window(SDL_WINDOWEVENT_FOCUS_LOST); }
+    void FocusGained() { Window(SDL_WINDOWEVENT_FOCUS_GAINED); }
+    void Window(Uint8 what) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        event.window.event = what;
         mapper.Feed(event, input);
     }
     void NextFrame() { input.Advance(++frame); }
@@ -246,6 +248,45 @@ TEST_F(SdlInputMapperTest, LosingFocusLeavesAPressTheWindowDidNotMake) {
     NextFrame();
     EXPECT_FALSE(input.Key("E"));
     EXPECT_FALSE(input.MouseButton(0));
+}
+
+// The game hears the player went away (the collect run pauses on it) and
+// came back.
+TEST_F(SdlInputMapperTest, TheWindowsFocusIsTheGamesFocus) {
+    NextFrame();
+    EXPECT_TRUE(input.Focused());
+    FocusLost();
+    NextFrame();
+    EXPECT_FALSE(input.Focused());
+    EXPECT_TRUE(input.FocusLost());
+    NextFrame();
+    EXPECT_FALSE(input.FocusLost());
+    FocusGained();
+    NextFrame();
+    EXPECT_TRUE(input.Focused());
+    // Other window events say nothing about it.
+    Window(SDL_WINDOWEVENT_LEAVE);
+    Window(SDL_WINDOWEVENT_EXPOSED);
+    NextFrame();
+    EXPECT_TRUE(input.Focused());
+    EXPECT_FALSE(input.FocusLost());
+}
+
+// A scripted run: other windows on the display take and give back the
+// focus, and the script's run must not pause for it; what the window holds
+// is still let go of.
+TEST_F(SdlInputMapperTest, AMapperThatDoesNotFollowTheFocusOnlyLetsGo) {
+    mapper.SetFollowsFocus(false);
+    Key(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
+    NextFrame();
+    FocusLost();
+    NextFrame();
+    EXPECT_TRUE(input.Focused());
+    EXPECT_FALSE(input.FocusLost());
+    EXPECT_FALSE(input.Key("Space"));
+    FocusGained();
+    NextFrame();
+    EXPECT_TRUE(input.Focused());
 }
 
 TEST_F(SdlInputMapperTest, ButtonsTheGameDoesNotKnowAreIgnored) {
