@@ -89,12 +89,21 @@ public:
         Write();
         Consent();
         Wait(1.0);
-        ToTheStage();
+        // Every other round plays the collect run first, so that the kills
+        // land after the take and after the coins alike.
+        const bool stageFirst = round_ % 2 == 0;
+        if (stageFirst)
+            ToTheStage();
+        else
+            CollectRun();
         // A player whose consent is gone (a cancelled account, say): the
         // next start must ask again, and clear the store first.
         if (withdraw_)
             out_ << "prefs set " << ConsentKey(scene_) << " int 0\n";
-        CollectRun();
+        if (stageFirst)
+            CollectRun();
+        else
+            ToTheStage();
         out_ << "quit\n";
         return out_.str();
     }
@@ -608,6 +617,12 @@ TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
 
     int killed = 0;
     int killedStarting = 0;  // before the start had logged a write
+    // Of the rounds killed after their start-up: how many had logged each
+    // kind of progress (a cleared store under "(cleared)").
+    std::map<std::string, int> killedAfter;
+    const std::vector<std::string> watched = {
+        "PrivacyWnd", "IsAgree",   "murla",      "CurrentPower", "SelectedVersion", "Coins",
+        "game_time",  "is_active", "ismailiang", "user_uuid",    "behavior_data"};
     int restarts = 0;
     int finished = 0;
     int failures = 0;
@@ -667,6 +682,14 @@ TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
             continue;
         }
         check(player, log, run, at);
+        if (run.exitCode == -SIGKILL) {
+            for (const std::string& key : watched)
+                if (std::any_of(log.changes.begin(), log.changes.end(),
+                                [&key](const Change& c) { return c.key == key; }))
+                    ++killedAfter[key];
+            killedAfter["(cleared)"] += log.cleared ? 1 : 0;
+            killedAfter["(take kept)"] += log.keptTakes.empty() ? 0 : 1;
+        }
         player.keptTakes.insert(player.keptTakes.end(), log.keptTakes.begin(), log.keptTakes.end());
         player.previous = log;
         player.silentFirsts.clear();
@@ -707,6 +730,10 @@ TEST(KillTest, NothingLoggedAsWrittenIsLostWhenTheGameIsKilledAtRandomMoments) {
               << finished << " runs that ended first, " << restarts << " restarts, " << failures
               << " failures, " << takes << " takes kept, " << seconds << " s (seed " << seed
               << ")\n";
+    std::cout << "kill test: rounds killed after logging";
+    for (const auto& [what, rounds] : killedAfter)
+        std::cout << " " << what << " " << rounds;
+    std::cout << "\n";
     EXPECT_EQ(killed, kills);
     EXPECT_EQ(failures, 0);
 }
