@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/core/Trackable.h"
 
 namespace KAV::Host {
@@ -24,10 +25,11 @@ long RunStats::ResidentKiB() {
 
 std::string RunStats::Line(engine::Engine& engine) {
     const std::string line = fmt::format(
-        "stats: game time {:.0f} s, objects {}, tasks {}, invocations {}, rss {} KiB, "
-        "longest frame {:.1f} ms",
+        "stats: game time {:.0f} s, objects {}, tasks {}, invocations {}, listeners {}, rss {} "
+        "KiB, longest frame {:.1f} ms",
         engine.Clock().gameTime, engine::Trackable::LiveCount(), engine.Tasks().Count(),
-        engine.Invocations().Count(), ResidentKiB(), longest_ * 1000.0);
+        engine.Invocations().Count(), engine::ListenerTally::Live(), ResidentKiB(),
+        longest_ * 1000.0);
     longest_ = 0.0;
     return line;
 }

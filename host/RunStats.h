@@ -10,7 +10,8 @@ namespace KAV::Host {
 
 // What a long scripted run watches to tell a healthy game from one that
 // slowly fills up or stalls: objects alive (scene objects and components),
-// tasks and delayed calls waiting, the process's resident memory, and the
+// tasks and delayed calls waiting, listeners held by all events, the
+// process's resident memory, and the
 // longest frame the game took to step since the last look. Read by the
 // script command `stats`.
 class RunStats {

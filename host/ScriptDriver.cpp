@@ -63,6 +63,41 @@ std::string Join(const std::vector<std::string>& parts, std::size_t from) {
     return out;
 }
 
+// The first active object below `at` that the steps of `path` name, trying
+// every child of a name where several share it.
+engine::SceneObject* ActiveBelow(engine::SceneObject* at, std::string_view path) {
+    if (path.empty())
+        return at->ActiveInHierarchy() ? at : nullptr;
+    const auto slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (std::size_t i = 0; i < at->ChildCount(); ++i) {
+        engine::SceneObject* child = at->Child(i);
+        if (child->IsDestroyed() || child->Name() != step)
+            continue;
+        if (engine::SceneObject* found = ActiveBelow(child, rest))
+            return found;
+    }
+    return nullptr;
+}
+
+// What a pointer command aims at. Windows made from one template share a
+// name (the dialogs under "HUDParent" are all "HUDWnd"): where the first
+// object a path names is not active, an active one of the same path is
+// meant, so a script can answer whichever dialog is up.
+engine::SceneObject* PointerTarget(engine::Engine& engine, const std::string& path) {
+    engine::SceneObject* first = engine.FindPath(path, true);
+    if (!first || first->ActiveInHierarchy())
+        return first;
+    const auto slash = path.find('/');
+    engine::SceneObject* root = engine.FindPath(path.substr(0, slash), true);
+    if (!root || slash == std::string::npos)
+        return first;
+    engine::SceneObject* active = ActiveBelow(root, std::string_view(path).substr(slash + 1));
+    return active ? active : first;
+}
+
 // A stored value as `prefs dump` and `prefs trace` write it.
 std::string Shown(const engine::PrefsStore::Value& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value))
@@ -207,7 +242,7 @@ std::string ScriptDriver::PointRule() {
 
 bool ScriptDriver::PointOf(engine::Engine& engine, const std::string& path, glm::vec2& out,
                            std::string& reason) const {
-    engine::SceneObject* object = engine.FindPath(path, true);
+    engine::SceneObject* object = PointerTarget(engine, path);
     if (!object) {
         reason = "no object at \"" + path + "\"";
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,24 @@
 #include <vector>
 
 namespace engine {
+
+// How many listeners all events hold together: what a long run watches to
+// see that nothing keeps adding listeners it never takes away (a scene
+// object that listens to a long-lived event and forgets to stop). Each
+// stored listener holds one; the count follows the entries, however the
+// lists move them.
+class ListenerTally {
+public:
+    ListenerTally() { live_.fetch_add(1, std::memory_order_relaxed); }
+    ListenerTally(const ListenerTally&) : ListenerTally() {}
+    ListenerTally& operator=(const ListenerTally&) = default;
+    ~ListenerTally() { live_.fetch_sub(1, std::memory_order_relaxed); }
+
+    static std::size_t Live() { return live_.load(std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<std::size_t> live_{0};
+};
 
 // A multicast event: code listeners, added and removed by token, run in the
 // order they were added. The one event type of the engine and the game: a
@@ -50,7 +69,7 @@ public:
         const Token token = ++lastToken_;
         // During an Invoke the list must not move: the listener running is
         // called in place. Newcomers wait beside it.
-        (depth_ > 0 ? added_ : listeners_).push_back({token, std::move(listener), true});
+        (depth_ > 0 ? added_ : listeners_).push_back({token, std::move(listener), true, {}});
         return token;
     }
 
@@ -101,6 +120,7 @@ private:
         Token token;
         Listener fn;
         bool live;
+        ListenerTally tally;
     };
 
     // Once no Invoke runs: drop the removed entries and take in the added ones.

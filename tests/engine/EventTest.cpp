@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/BoundEvent.h"
@@ -95,6 +96,49 @@ TEST(OneEvent, FiringAllocatesNothingAndCopiesNoListener) {
     }
     EXPECT_EQ(allocations, 0u);
     EXPECT_GT(sum, 0.0f);
+}
+
+TEST(OneEvent, TheListenerTallyFollowsEveryWayAListenerComesAndGoes) {
+    // What a long run's `stats` reports: a listener counts while some event
+    // holds it, whether it leaves by token, all at once, while the event
+    // fires, or with the event itself.
+    const std::size_t before = engine::ListenerTally::Live();
+    {
+        engine::Event<> outer;
+        const engine::Event<>::Token first = outer.AddListener([] {});
+        std::vector<engine::Event<>::Token> many;
+        for (int i = 0; i < 40; ++i)  // enough for the list to move its entries
+            many.push_back(outer.AddListener([] {}));
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 41);
+        outer.RemoveListener(first);
+        outer.RemoveListener(first);  // a second removal of the same token changes nothing
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 40);
+        engine::Event<>::Token late = 0;
+        outer.AddListener([&] {
+            outer.RemoveListener(many.front());
+            late = outer.AddListener([] {});
+        });
+        outer.Invoke();
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 41)
+            << "one gone, one new, during a firing";
+        engine::Event<> copy = outer;
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 41) << "a copy holds none";
+        engine::Event<> moved = std::move(outer);
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 41) << "a move hands them over";
+        moved.RemoveListener(late);
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 40);
+        engine::Event<> other;
+        other.AddListener([] {});
+        other.AddListener([] {});
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 42);
+        other = std::move(moved);
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 40) << "the two it held are dropped";
+        other.RemoveAllListeners();
+        EXPECT_EQ(engine::ListenerTally::Live(), before);
+        other.AddListener([] {});
+        EXPECT_EQ(engine::ListenerTally::Live(), before + 1);
+    }
+    EXPECT_EQ(engine::ListenerTally::Live(), before) << "an event takes its listeners with it";
 }
 
 TEST(BoundEventOrder, AuthoredCallsRunFirstThenTheListenersWhateverTheOrderTheyCameIn) {

@@ -214,6 +214,58 @@ quit
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Dialogs made from one template share their name; a click on the path
+// they share finds the one that is up.
+struct SameNamedWindows {
+    const char* name;
+    bool firstUp;
+    bool secondUp;
+    const char* hidden;  // the panel the click hides; null: the click fails
+};
+
+class ScriptSameNamedWindowsTest : public ScriptDriverTest,
+                                   public ::testing::WithParamInterface<SameNamedWindows> {
+protected:
+    static std::string Window(bool up, const char* panel, int y) {
+        return std::string(R"({"name": "Wnd", "active": )") + (up ? "true" : "false") +
+               R"(, "components": [{"type": "UIRect", "fields": {"anchorMin": [0, 0],
+                 "anchorMax": [0, 0], "anchoredPosition": [960, )" +
+               std::to_string(y) + R"(], "sizeDelta": [400, 300]}}],
+               "children": [{"name": "Close", "components": [
+                 {"type": "UIRect", "fields": {"sizeDelta": [100, 50]}}, {"type": "Image"},
+                 {"type": "Button", "fields": {"onClick": [{"target": ")" +
+               panel + R"(", "operation": "SetActive", "argument": false}]}}]}]})";
+    }
+};
+
+TEST_P(ScriptSameNamedWindowsTest, AClickOnTheSharedPathReachesTheWindowThatIsUp) {
+    const SameNamedWindows& c = GetParam();
+    Write("Scenes/Start.json",
+          std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+            "children": [{"name": "PanelA"}, {"name": "PanelB"}, )") +
+              Window(c.firstUp, "Canvas/PanelA", 750) + ", " +
+              Window(c.secondUp, "Canvas/PanelB", 300) + "]}]}");
+    if (c.hidden) {
+        const RunResult run = RunScript(std::string("click Canvas/Wnd/Close\nframes 1\n") +
+                                        "expect-active " + c.hidden + " false\nquit\n");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    } else {
+        const RunResult run = RunScript("click Canvas/Wnd/Close\n");
+        EXPECT_EQ(run.exitCode, 3) << run.output;
+        EXPECT_NE(run.output.find("play.txt:1: \"Canvas/Wnd/Close\" is not active"),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptSameNamedWindowsTest,
+    ::testing::Values(SameNamedWindows{"FirstUp", true, false, "Canvas/PanelA"},
+                      SameNamedWindows{"SecondUp", false, true, "Canvas/PanelB"},
+                      SameNamedWindows{"BothUpTheFirst", true, true, "Canvas/PanelA"},
+                      SameNamedWindows{"NoneUp", false, false, nullptr}),
+    [](const ::testing::TestParamInfo<SameNamedWindows>& info) { return info.param.name; });
+
 TEST_F(ScriptUiTest, AWrongTextIsAFailedExpectation) {
     const RunResult run = RunScript("expect-text Canvas/Hello 再见\n");
     EXPECT_EQ(run.exitCode, 3);
