@@ -437,7 +437,9 @@ TEST(SoakTest, RandomInputOverEverySceneLeavesNoObjectsTasksListenersOrLeaksBehi
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> arguments = common;
     arguments.push_back(script.string());
-    const GameRun run = folder.Run(arguments);
+    // A run by hand may be long: a tenth of its game time in wall time at
+    // most, however slow the build.
+    const GameRun run = folder.Start(arguments)->Wait(std::max(600.0, minutes * 6.0));
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 20000 ? run.err.size() - 20000
