@@ -70,8 +70,10 @@ SdlAudioDevice::~SdlAudioDevice() {
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Unattached(const Options& options,
                                                            SDL_AudioFormat cardFormat) {
     const SDL_AudioFormat format = cardFormat == AUDIO_S16SYS ? AUDIO_S16SYS : AUDIO_F32SYS;
-    return std::unique_ptr<SdlAudioDevice>(
+    std::unique_ptr<SdlAudioDevice> device(
         new SdlAudioDevice(format, std::max(options.cardBufferFrames, 1)));
+    device->clockNs_ = options.clockNs;
+    return device;
 }
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(const Options& options) {
@@ -82,6 +84,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(const Options& options) {
     }
     const int bufferFrames = std::clamp(options.cardBufferFrames, kSmallestBuffer, kLargestBuffer);
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(AUDIO_F32SYS, bufferFrames));
+    device->clockNs_ = options.clockNs;
 
     SDL_AudioSpec wanted{};
     wanted.freq = AudioFormat::kSampleRate;
@@ -115,6 +118,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(const Options& options) {
               " samples, " + std::to_string(obtained.samples) +
               "-frame card buffer, mixed in the card's callback");
     return device;
+}
+
+std::uint64_t SdlAudioDevice::Now() const {
+    return clockNs_ != nullptr ? clockNs_() : NowNs();
 }
 
 void SdlAudioDevice::SetCard(SDL_AudioFormat format, int bufferFrames) {
@@ -153,7 +160,7 @@ void SdlAudioDevice::Pump(engine::AudioMixer& mixer, double realDelta) {
         return;
     }
     // The audio system has just handed this frame's voice states over.
-    handOverNs_.store(NowNs(), std::memory_order_relaxed);
+    handOverNs_.store(Now(), std::memory_order_relaxed);
     mixer_.store(&mixer, std::memory_order_release);
     if (!playing_ && id_ != 0) {
         SDL_PauseAudioDevice(id_, 0);
@@ -168,7 +175,7 @@ void SdlAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
 void SdlAudioDevice::FillCard(Uint8* stream, int bytes) {
     if (stream == nullptr || bytes <= 0)
         return;
-    const std::uint64_t start = NowNs();
+    const std::uint64_t start = Now();
     const std::size_t total = static_cast<std::size_t>(bytes);
     const std::size_t sampleBytes = cardFormat_ == AUDIO_S16SYS ? sizeof(Sint16) : sizeof(float);
     const std::size_t frameBytes = sampleBytes * AudioFormat::kChannels;
@@ -190,7 +197,7 @@ void SdlAudioDevice::FillCard(Uint8* stream, int bytes) {
         filled = frames * frameBytes;
     }
     std::memset(stream + filled, 0, total - filled);
-    Count(start, NowNs(), frames, taken);
+    Count(start, Now(), frames, taken);
 }
 
 std::size_t SdlAudioDevice::MixShorts(Uint8* stream, std::size_t frames) {

@@ -30,6 +30,10 @@ public:
         // The card's buffer, in frames: the callback mixes this much at a
         // time, so it is most of the output latency.
         int cardBufferFrames = 256;
+        // Where the callback's figures read the time (nanoseconds of a
+        // steady clock); none: the system's. Tests play a card that comes
+        // late without depending on how busy the machine is.
+        std::uint64_t (*clockNs)() = nullptr;
     };
 
     // What the callback has seen so far (any thread may read it).
@@ -97,6 +101,7 @@ private:
     void SetCard(SDL_AudioFormat format, int bufferFrames);
     std::size_t MixShorts(Uint8* stream, std::size_t frames);
     void Count(std::uint64_t startNs, std::uint64_t endNs, std::size_t frames, std::size_t taken);
+    std::uint64_t Now() const;
 
     std::unique_ptr<SdlSubsystem> audio_;
     SDL_AudioDeviceID id_ = 0;
@@ -105,6 +110,7 @@ private:
     double silentCarry_ = 0.0;  // real time not yet mixed while silent, in frames
     SDL_AudioFormat cardFormat_;
     int cardBufferFrames_;
+    std::uint64_t (*clockNs_)() = nullptr;
     std::atomic<engine::AudioMixer*> mixer_{nullptr};
     std::vector<float> block_;    // game thread, while silent
     std::vector<float> scratch_;  // audio thread: floats on their way to 16 bits

@@ -4,6 +4,7 @@
 
 #include "tests/support/MissingDependency.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -160,20 +161,35 @@ TEST(SdlAudioDeviceTest, TheReportedLatencyIsTheCardsBuffer) {
     EXPECT_NEAR(device->ReportedLatency(), 256.0 / 48000.0, 1e-12);
 }
 
+// The card's times are the test's: how busy the machine is (a loaded CI
+// runner stalls a thread for tens of milliseconds) must not make a callback
+// on time look late.
+std::atomic<std::uint64_t> gCardNs{1'000'000};
+std::uint64_t CardNs() {
+    return gCardNs.load();
+}
+
 TEST(SdlAudioDeviceTest, ACallbackThatComesTwoBuffersLateIsCounted) {
     MixerWithClip source({0.25f, 0.25f}, true);
-    auto device = SdlAudioDevice::Unattached(SmallOptions(), AUDIO_F32SYS);
+    SdlAudioDevice::Options options = SmallOptions();
+    options.clockNs = &CardNs;
+    auto device = SdlAudioDevice::Unattached(options, AUDIO_F32SYS);
     device->Pump(source.mixer, kFrame);
+    constexpr std::uint64_t kBufferNs = 256'000'000'000ull / 48000;  // 5.3 ms
     PlayFloat(*device, 256);
+    gCardNs += kBufferNs;
+    PlayFloat(*device, 256);
+    gCardNs += 2 * kBufferNs;  // two buffers on: still on time
     PlayFloat(*device, 256);
     EXPECT_EQ(device->GetStats().late, 0u);
     // Far more than two 5.3 ms buffers between two callbacks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    gCardNs += 30'000'000;
     PlayFloat(*device, 256);
     const SdlAudioDevice::Stats stats = device->GetStats();
     EXPECT_EQ(stats.late, 1u);
-    EXPECT_GE(stats.longestGapSeconds, 0.03);
-    EXPECT_EQ(stats.callbacks, 3u);
+    EXPECT_DOUBLE_EQ(stats.longestGapSeconds, 0.03);
+    EXPECT_EQ(stats.callbacks, 4u);
+    EXPECT_EQ(stats.overBudget, 0u);
 }
 
 TEST(SdlAudioDeviceTest, WithoutItsCardTheDeviceMixesAtRealTimeIntoNothing) {
