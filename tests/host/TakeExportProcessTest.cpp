@@ -45,7 +45,8 @@ protected:
     }
     // Polls as the frames do, until it is no longer running.
     TakeExporter::Status Follow(TakeExportProcess& process, int& polls) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // Only a guard against a hang: a loaded machine may take its time.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         polls = 0;
         while (process.Poll().state == TakeExporter::State::Running &&
                std::chrono::steady_clock::now() < give_up) {
@@ -64,10 +65,11 @@ TEST_F(TakeExportProcessTest, ItWritesTheFileWithoutHoldingUpThePollsAndCleansUp
     TakeExportProcess process(KAV_TEST_ASSETS_DIR, KAV_GAME_BINARY);
     const std::string file = (dir_ / "exports" / "录音 1.wav").string();
     std::filesystem::create_directories(dir_ / "exports");
-    const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(process.Start(id, store_, file)) << process.Poll().error;
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500))
-        << "starting it does not wait for it";
+    // Starting it does not wait for it: the export (a whole run of the game
+    // binary) is still going when Start returns, however slow the machine.
+    EXPECT_EQ(process.Poll().state, TakeExporter::State::Running) << "starting it waited for it";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "starting it waited for it";
     EXPECT_FALSE(process.Start(id, store_, file)) << "one at a time";
     int polls = 0;
     const TakeExporter::Status status = Follow(process, polls);
