@@ -45,6 +45,11 @@ protected:
 
 TEST_F(PauseKeyTest, EscapePausesAsTheButtonDoesAndEscapeAgainResumes) {
     EnterRun();
+    // The button shows its key, as the run's round buttons show theirs.
+    engine::SceneObject* key = Canvas()->Find("Game_UI/Pause/Key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetComponent<engine::Text>()->text, "Esc");
+    EXPECT_EQ(TopAt("Game_UI/Pause/Key"), Canvas()->Find("Game_UI/Pause"));
     t.StepFor(1.0);
     PressEscape();
     ExpectPaused();
