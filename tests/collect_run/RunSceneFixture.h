@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/PointerSystem.h"
+#include "tests/support/ResourceRoots.h"
 
 namespace KAV::runtest {
 
@@ -43,10 +44,7 @@ protected:
     }
     ~RunScene() override {
         engine::Time::SetScale(1.0);
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(previousRoots_.front());
-        for (std::size_t i = 1; i < previousRoots_.size(); ++i)
-            engine::Resources::AddRoot(previousRoots_[i]);
+        kavtest::RestoreResourceRoots(previousRoots_);
     }
 
     // Loads the run and plays its first frame.

@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/testing/TestEngine.h"
+#include "tests/support/ResourceRoots.h"
 
 namespace KAV::soundtest {
 
@@ -44,10 +45,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(previousRoots_.front());
-        for (std::size_t i = 1; i < previousRoots_.size(); ++i)
-            engine::Resources::AddRoot(previousRoots_[i]);
+        kavtest::RestoreResourceRoots(previousRoots_);
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }

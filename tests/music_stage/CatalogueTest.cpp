@@ -11,6 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/data/DataLayer.h"
 #include "engine/ui/Button.h"
+#include "tests/support/ResourceRoots.h"
 
 namespace KAV::stagetest {
 namespace {
@@ -209,10 +210,7 @@ protected:
         engine::DataLayer::Install(t.GetEngine());
     }
     void TearDown() override {
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(previousRoots_.front());
-        for (std::size_t i = 1; i < previousRoots_.size(); ++i)
-            engine::Resources::AddRoot(previousRoots_[i]);
+        kavtest::RestoreResourceRoots(previousRoots_);
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }

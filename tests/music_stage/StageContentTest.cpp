@@ -24,6 +24,7 @@
 #include "engine/data/DataLayer.h"
 #include "engine/testing/TestEngine.h"
 #include "music_stage/MusicObjectDataSO.h"
+#include "tests/support/ResourceRoots.h"
 
 namespace KAV::stagetest {
 namespace {
@@ -42,12 +43,7 @@ protected:
         engine::AnimationLoader::Register();
         engine::DataLayer::Install(t.GetEngine());
     }
-    void TearDown() override {
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(previousRoots_.front());
-        for (std::size_t i = 1; i < previousRoots_.size(); ++i)
-            engine::Resources::AddRoot(previousRoots_[i]);
-    }
+    void TearDown() override { kavtest::RestoreResourceRoots(previousRoots_); }
 
     std::shared_ptr<MusicObjectDataSO> Version(const char* path) {
         auto so = engine::Resources::Load<MusicObjectDataSO>(path);

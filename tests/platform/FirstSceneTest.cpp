@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/StartTexts.h"
+#include "tests/support/ResourceRoots.h"
 
 namespace KAV::test {
 namespace {
@@ -28,10 +29,7 @@ protected:
         ASSERT_TRUE(te->Scenes().LoadNow(0));
     }
     void TearDown() override {
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(previousRoots_.front());
-        for (std::size_t i = 1; i < previousRoots_.size(); ++i)
-            engine::Resources::AddRoot(previousRoots_[i]);
+        kavtest::RestoreResourceRoots(previousRoots_);
         PlatformTest::TearDown();
     }
     engine::SceneObject* Under(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "tests/support/ResourceRoots.h"
 
 namespace KAV::test {
 
@@ -64,10 +65,7 @@ protected:
                       }});
     }
     void TearDown() override {
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(previousRoots_.front());
-        for (std::size_t i = 1; i < previousRoots_.size(); ++i)
-            engine::Resources::AddRoot(previousRoots_[i]);
+        kavtest::RestoreResourceRoots(previousRoots_);
         PlatformTest::TearDown();
     }
 

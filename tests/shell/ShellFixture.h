@@ -24,6 +24,7 @@
 #include "shell/HUDMgr.h"
 #include "shell/PromptManager.h"
 #include "shell/UIManager.h"
+#include "tests/support/ResourceRoots.h"
 
 namespace KAV::shelltest {
 
@@ -56,10 +57,7 @@ protected:
         PromptManager::Reset();
         HUDMgr::Reset();
         ResetAdFrame();
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(previousRoots_.front());
-        for (std::size_t i = 1; i < previousRoots_.size(); ++i)
-            engine::Resources::AddRoot(previousRoots_[i]);
+        kavtest::RestoreResourceRoots(previousRoots_);
     }
 
     // What the main scene holds for the shell: GameApp, and the manager with
