@@ -10,6 +10,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/data/Registration.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/HttpQuery.h"
 
 namespace KAV::ADFrame {
 
@@ -39,12 +40,6 @@ void CopyDate(const SerializableDateTime& from, engine::DateTime& into, const ch
     }
     Log::Error(std::string("广告参数: ") + field + " " + DateInfo::Format(from) +
                " is not a valid date-time; the value before stays");
-}
-
-std::string TrimmedService(std::string address) {
-    while (!address.empty() && address.back() == '/')
-        address.pop_back();
-    return address;
 }
 
 }  // namespace
@@ -81,8 +76,7 @@ void ADLimit::ResetState() {
 }
 
 std::string ADLimit::LocationEndpoint() {
-    const std::string service = TrimmedService(ipLocationService);
-    return service.empty() ? std::string() : service + "/getIp";
+    return engine::HttpQuery::Endpoint(ipLocationService, "/getIp");
 }
 
 void ADLimit::OnInit(const AdParamScriptObject& param,

@@ -1,6 +1,7 @@
 #include "ad_frame/SwitchBody.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -31,12 +32,10 @@ int IndexOf(std::string_view text) {
 
 std::string SwitchBody::RequestUrl(std::string_view service, std::string_view pkm,
                                    std::string_view canshu) {
-    std::string base(service);
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    if (base.empty())
-        return "";
-    return engine::HttpQuery(base + "/api/index/params")
+    std::string endpoint = engine::HttpQuery::Endpoint(service, "/api/index/params");
+    if (endpoint.empty())
+        return endpoint;
+    return engine::HttpQuery(std::move(endpoint))
         .Add("pkm", pkm)
         .Add("canshu", canshu)
         .Add("url", "new")

@@ -46,7 +46,9 @@ public:
 // run into callbacks that replace themselves.
 class World {
 public:
-    World() : engine_(Options()), delivery_(engine_.AddModule<engine::MessageDelivery>()) {
+    World()
+        : engine_(engine::Engine::Options{.randomSeed = 1}),
+          delivery_(engine_.AddModule<engine::MessageDelivery>()) {
         KAV::HostActivity::Publish(&activity_);
         engine_.BeginConstruction();
         engine::SceneObject* entry = engine_.CreateObject("GameEntry");
@@ -86,12 +88,6 @@ public:
 
 private:
     static constexpr double kFrame = 1.0 / 60.0;
-
-    static engine::Engine::Options Options() {
-        engine::Engine::Options options;
-        options.randomSeed = 1;
-        return options;
-    }
 
     template <class Channel>
     void Arm(Channel* channel) {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "FuzzInputFile.h"
 #include "engine/prefs/PrefsStore.h"
@@ -21,9 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(folder);
     const std::string path = KAV::Fuzz::FuzzInputFile::Write("data/prefs.sqlite", data, size);
     std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenFile(path);
-    std::size_t bytes = 0;
-    for (const auto& [key, value] : store->All())
-        bytes += key.size() + (value.index() == 1 ? std::get<std::string>(value).size() : 8);
     store->GetInt("Coins", 0);
     store->GetString("LastPowerResetTime", "");
     store->SetInt("Coins", 42);

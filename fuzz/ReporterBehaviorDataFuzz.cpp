@@ -23,7 +23,7 @@ using Counters = GameBehaviorMgr::BehaviorData;
 // report ends before it is sent.
 class World {
 public:
-    World() : engine_(Options()) {
+    World() : engine_(engine::Engine::Options{.randomSeed = 1}) {
         engine_.Prefs().SetInt(GameBehaviorMgr::IS_MAILAING_KEY, 2);
         reporter_ = engine_.CreateObject("GameBehaviorMgr")->AddComponent<GameBehaviorMgr>();
         engine_.Frame(kFrame);
@@ -55,12 +55,6 @@ public:
 
 private:
     static constexpr double kFrame = 1.0 / 60.0;
-
-    static engine::Engine::Options Options() {
-        engine::Engine::Options options;
-        options.randomSeed = 1;
-        return options;
-    }
 
     // The store holds exactly the reporter's counters, readable again.
     void Check(const Counters& counters) {

@@ -23,7 +23,7 @@ using KAV::GameBehaviorMgr;
 // creation so nothing is asked; every input then starts undecided.
 class World {
 public:
-    World() : engine_(Options()) {
+    World() : engine_(engine::Engine::Options{.randomSeed = 1}) {
         engine_.Prefs().SetInt(GameBehaviorMgr::IS_MAILAING_KEY, 2);
         reporter_ = engine_.CreateObject("GameBehaviorMgr")->AddComponent<GameBehaviorMgr>();
         engine_.Frame(kFrame);
@@ -63,12 +63,6 @@ public:
 
 private:
     static constexpr double kFrame = 1.0 / 60.0;
-
-    static engine::Engine::Options Options() {
-        engine::Engine::Options options;
-        options.randomSeed = 1;
-        return options;
-    }
 
     engine::Engine engine_;
     GameBehaviorMgr* reporter_ = nullptr;

@@ -21,17 +21,6 @@ namespace KAV {
 
 using engine::Log;
 
-namespace {
-
-std::string Trimmed(std::string_view service) {
-    std::string base(service);
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    return base;
-}
-
-}  // namespace
-
 // --- The stored counters ---------------------------------------------------
 
 std::string GameBehaviorMgr::BehaviorData::ToJson() const {
@@ -145,14 +134,18 @@ void GameBehaviorMgr::LoadBehaviorData() {
         if (std::optional<BehaviorData> data = BehaviorData::FromJson(text)) {
             behaviorData = *data;
         } else {
-            // The save below replaces the unreadable text.
+            // The write below replaces the unreadable text.
             behaviorData = BehaviorData{};
             Log::Warning(
                 "[GameBehavior] The stored behavior data is not JSON; the counters start "
                 "at 0");
         }
     }
-    SaveBehaviorData();
+    // The store keeps the counters as ToJson() writes them; only another
+    // text (none, unreadable, other spacing or order) is written, so a start
+    // does not sync the store for bytes it already holds.
+    if (text != behaviorData.ToJson())
+        SaveBehaviorData();
 }
 
 void GameBehaviorMgr::SaveBehaviorData() {
@@ -355,13 +348,11 @@ engine::Task GameBehaviorMgr::GameTimeCounter() {
 // --- Reports -----------------------------------------------------------------
 
 std::string GameBehaviorMgr::BaseUrl(std::string_view service) {
-    const std::string base = Trimmed(service);
-    return base.empty() ? base : base + "/api/";
+    return engine::HttpQuery::Endpoint(service, "/api/");
 }
 
 std::string GameBehaviorMgr::ActionUrl(std::string_view service) {
-    const std::string base = Trimmed(service);
-    return base.empty() ? base : base + "/api/index/huawei";
+    return engine::HttpQuery::Endpoint(service, "/api/index/huawei");
 }
 
 std::string GameBehaviorMgr::PackageConfigRequest() const {
@@ -385,7 +376,7 @@ std::string GameBehaviorMgr::ActionRequest(std::string_view action) const {
 }
 
 bool GameBehaviorMgr::HasService() {
-    if (!Trimmed(reportService).empty())
+    if (!BaseUrl(reportService).empty())
         return true;
     if (!warnedNoService_) {
         warnedNoService_ = true;

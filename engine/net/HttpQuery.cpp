@@ -61,4 +61,14 @@ std::string HttpQuery::Url() const noexcept {
     return url;
 }
 
+std::string HttpQuery::Endpoint(std::string_view service, std::string_view path) noexcept {
+    while (!service.empty() && service.back() == '/')
+        service.remove_suffix(1);
+    if (service.empty())
+        return {};
+    std::string url(service);
+    url += path;
+    return url;
+}
+
 }  // namespace engine

@@ -33,6 +33,11 @@ public:
     // One component percent-encoded; none when it cannot be.
     static std::optional<std::string> Escape(std::string_view text) noexcept;
 
+    // A service's address as a setting gives it, without its trailing '/',
+    // followed by `path`; empty when no address is set, so that nothing is
+    // requested.
+    static std::string Endpoint(std::string_view service, std::string_view path) noexcept;
+
 private:
     std::string base_;
     std::vector<std::pair<std::string, std::string>> pairs_;

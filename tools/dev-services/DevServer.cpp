@@ -20,6 +20,19 @@ constexpr std::size_t kMaxLoggedValue = 64;
 // A huge or garbage answer goes out in pieces this long.
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
+// Bytes of every value, zeros and broken UTF-8 among them; the same every
+// time, so a failure can be replayed. Drawn once: every answer repeats it.
+const std::string& GarbagePiece() {
+    static const std::string piece = [] {
+        std::mt19937 random(20261225);
+        std::string bytes(kPieceBytes, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random() & 0xff);
+        return bytes;
+    }();
+    return piece;
+}
+
 }  // namespace
 
 DevServer::DevServer(ServiceConfig config, LogSink log)
@@ -74,14 +87,8 @@ void DevServer::Misbehave(httplib::Response& res, std::string head, const char* 
     // Streamed in pieces, so a huge answer costs the server no memory.
     const std::size_t size =
         config_.bodyBytes > 0 ? config_.bodyBytes : ServiceConfig::kGarbageBytes;
-    if (config_.garbage) {
-        // Bytes of every value, zeros and broken UTF-8 among them; the same
-        // every time, so a failure can be replayed.
-        std::mt19937 random(20261225);
-        head.resize(kPieceBytes);
-        for (char& c : head)
-            c = static_cast<char>(random() & 0xff);
-    }
+    if (config_.garbage)
+        head = GarbagePiece();
     auto piece = std::make_shared<std::string>(std::move(head));
     res.set_content_provider(
         size, contentType,
