@@ -42,7 +42,6 @@ public:
     // A scripted run is the script's: the window's focus changes (another
     // window opening on a shared display, say) do not reach the game.
     void SetFollowsFocus(bool follows) { followsFocus_ = follows; }
-    bool FollowsFocus() const { return followsFocus_; }
 
     // Feeds one event; events that are not input are ignored.
     void Feed(const SDL_Event& event, engine::InputState& input);

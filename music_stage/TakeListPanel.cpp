@@ -34,7 +34,7 @@ T* Part(engine::SceneObject& row, const char* name) {
 }
 
 void Shown(engine::SceneObject* object, bool shown) {
-    if (object && object->ActiveSelf() != shown)
+    if (object)
         object->SetActive(shown);
 }
 
@@ -171,7 +171,8 @@ void TakeListPanel::PrevPage() {
 
 void TakeListPanel::OnUpdate() {
     const TakeStore* store = Store();
-    if (store && (store != shownStore_ || store->Revision() != shownRevision_))
+    // A closed panel reads nothing: opening it lists the takes afresh.
+    if (store && IsOpen() && (store != shownStore_ || store->Revision() != shownRevision_))
         Refresh();
     if (exporting_)
         FollowExport();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace engine {
 // lists move them.
 class ListenerTally {
 public:
-    ListenerTally() { live_.fetch_add(1, std::memory_order_relaxed); }
-    ListenerTally(const ListenerTally&) : ListenerTally() {}
+    // noexcept, so the entries holding one stay nothrow-movable and a
+    // growing list moves its listeners instead of copying them.
+    ListenerTally() noexcept { live_.fetch_add(1, std::memory_order_relaxed); }
+    ListenerTally(const ListenerTally&) noexcept : ListenerTally() {}
     ListenerTally& operator=(const ListenerTally&) = default;
     ~ListenerTally() { live_.fetch_sub(1, std::memory_order_relaxed); }
 
@@ -122,6 +125,7 @@ private:
         bool live;
         ListenerTally tally;
     };
+    static_assert(std::is_nothrow_move_constructible_v<Entry>);
 
     // Once no Invoke runs: drop the removed entries and take in the added ones.
     void Settle() const {

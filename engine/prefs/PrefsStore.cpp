@@ -792,19 +792,24 @@ bool PrefsStore::FlushPending() {
                    "); they are not in the file, only in memory");
         return false;
     }
+    if (commitObserver_)
+        TellCommitted();
+    pendingKeys_.clear();
+    pendingClear_ = false;
+    return true;
+}
+
+void PrefsStore::TellCommitted() {
     if (pendingClear_) {
         Committed({}, nullptr);
         for (const auto& [key, value] : values_)
             Committed(key, &value);
-    } else {
-        for (const std::string& key : pendingKeys_) {
-            const auto it = values_.find(key);
-            Committed(key, it != values_.end() ? &it->second : nullptr);
-        }
+        return;
     }
-    pendingKeys_.clear();
-    pendingClear_ = false;
-    return true;
+    for (const std::string& key : pendingKeys_) {
+        const auto it = values_.find(key);
+        Committed(key, it != values_.end() ? &it->second : nullptr);
+    }
 }
 
 }  // namespace engine

@@ -103,6 +103,8 @@ private:
     bool StepDelete(std::string_view key, std::string& error);
     bool StepDeleteAll(std::string& error);
     bool FlushPending();
+    // Tells the commit observer what the flush just put in the file.
+    void TellCommitted();
     void Committed(std::string_view key, const Value* value) const {
         if (commitObserver_)
             commitObserver_(key, value);
