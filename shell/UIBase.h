@@ -14,6 +14,11 @@ class UIEventTrigger;
 // being shown by subscribing to OnShow when they are created.
 class UIBase : public engine::Component {
 public:
+    // The key the screens answer as the way back (on a phone the back key
+    // arrives as the same key); each press is taken once
+    // (engine::Input::TakeKeyDown).
+    static constexpr const char* kBackKey = "Escape";
+
     // Raised by Show; not raised for a screen the manager has just created.
     Event<> OnShow;
 

@@ -35,6 +35,11 @@ bool Input::GetKeyDown(std::string_view name) {
     return s && s->KeyDown(name);
 }
 
+bool Input::TakeKeyDown(std::string_view name) {
+    InputSystem* system = Running();
+    return system && system->State().TakeKeyDown(name);
+}
+
 bool Input::GetKeyUp(std::string_view name) {
     const InputState* s = Read();
     return s && s->KeyUp(name);

@@ -18,6 +18,8 @@ public:
     static bool GetKey(std::string_view name);
     static bool GetKeyDown(std::string_view name);
     static bool GetKeyUp(std::string_view name);
+    // See InputState::TakeKeyDown.
+    static bool TakeKeyDown(std::string_view name);
 
     static int TouchCount();
     // Touch `index` of this frame (0 .. TouchCount() - 1); an index out of

@@ -38,6 +38,7 @@ void InputState::Switch::Advance() {
     down = pressUnseen;
     up = releaseUnseen;
     held = fedDown;
+    taken = false;
     pressUnseen = false;
     releaseUnseen = false;
 }
@@ -261,6 +262,14 @@ bool InputState::Key(std::string_view name) const {
 bool InputState::KeyDown(std::string_view name) const {
     const Switch* key = FindKey(name);
     return key && key->down;
+}
+
+bool InputState::TakeKeyDown(std::string_view name) {
+    Switch* key = const_cast<Switch*>(FindKey(name));
+    if (!key || !key->down || key->taken)
+        return false;
+    key->taken = true;
+    return true;
 }
 
 bool InputState::KeyUp(std::string_view name) const {

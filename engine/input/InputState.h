@@ -64,6 +64,10 @@ public:
     float Axis(std::string_view name) const;  // unknown names read 0, with one warning each
     bool Key(std::string_view name) const;    // held this frame
     bool KeyDown(std::string_view name) const;
+    // KeyDown for the first caller in the frame only: one press answered
+    // once, so a screen that opens on a press does not close again when it
+    // reads the same press later in that frame.
+    bool TakeKeyDown(std::string_view name);
     bool KeyUp(std::string_view name) const;
     std::span<const Touch> Touches() const { return touches_; }
     const Touch* FindTouch(int id) const;
@@ -88,6 +92,7 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
+        bool taken = false;  // this frame's press already answered
         void Feed(bool isDown);
         void Advance();
     };

@@ -5,7 +5,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
 #include "engine/input/Input.h"
-#include "shell/EscapeKey.h"
 #include "shell/UIEventTrigger.h"
 #include "shell/UIManager.h"
 #include "shell/screens/Pause_UI.h"
@@ -19,11 +18,14 @@ void Game_UI::OnCreate() {
 }
 
 void Game_UI::OnUpdate() {
+    // Most frames have nothing to answer; the checks below walk the screens.
+    if (!engine::Input::GetKeyDown(kBackKey) && !engine::Input::FocusLost())
+        return;
     if (!CanPause())
         return;
     // The key is taken first, so that a press in the frame the focus goes
     // does not go on to close the pause screen it opens.
-    const bool escape = EscapeKey::Take();
+    const bool escape = engine::Input::TakeKeyDown(kBackKey);
     if (escape || engine::Input::FocusLost())
         PauseGame();
 }

@@ -4,7 +4,7 @@
 #include "collect_run/ParameterManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registration.h"
-#include "shell/EscapeKey.h"
+#include "engine/input/Input.h"
 #include "shell/screens/MenuReturn.h"
 #include "shell/screens/ScreenParts.h"
 
@@ -25,12 +25,14 @@ void Pause_UI::OnStart() {
 }
 
 void Pause_UI::OnUpdate() {
+    if (!engine::Input::GetKeyDown(kBackKey))
+        return;
     // Not while the way home has begun: the loading screen lies above.
     if (!IsTopScreen() || !resumeButton)
         return;
     if (!resumeButton->Object().ActiveInHierarchy() || !resumeButton->IsInteractable())
         return;
-    if (EscapeKey::Take())
+    if (engine::Input::TakeKeyDown(kBackKey))
         ResumeGame();
 }
 

@@ -130,6 +130,24 @@ TEST(InputStateTest, AdvancingTwiceInOneFrameKeepsThatFramesEdges) {
     EXPECT_EQ(state.Touches()[0].phase, TouchPhase::Began);
 }
 
+TEST(InputStateTest, APressIsTakenOnceAndTheNextPressAgain) {
+    InputState state;
+    EXPECT_FALSE(state.TakeKeyDown("Escape")) << "a key never fed";
+    state.SetKey("Escape", true);
+    state.Advance(1);
+    EXPECT_TRUE(state.TakeKeyDown("Escape"));
+    EXPECT_FALSE(state.TakeKeyDown("Escape")) << "the same press, later in its frame";
+    EXPECT_TRUE(state.KeyDown("Escape")) << "taking hides the press from no reader";
+    state.Advance(1);
+    EXPECT_FALSE(state.TakeKeyDown("Escape")) << "the same frame advanced again";
+    state.SetKey("Escape", false);
+    state.Advance(2);
+    EXPECT_FALSE(state.TakeKeyDown("Escape"));
+    state.SetKey("Escape", true);
+    state.Advance(3);
+    EXPECT_TRUE(state.TakeKeyDown("Escape")) << "a new press";
+}
+
 TEST(InputStateTest, SticksStayAtTheirLevelAndAreClamped) {
     InputState state;
     state.SetAxis("Horizontal", 0.5f);
