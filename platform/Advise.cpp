@@ -31,20 +31,9 @@ void Advise::OnStart() {
 }
 
 void Advise::ShowAgeBadge() {
-    StartTexts::Show(age8.Get(), false);
-    StartTexts::Show(age12.Get(), false);
-    StartTexts::Show(age16.Get(), false);
-    switch (age) {
-        case ADFrame::Age::Age_8:
-            StartTexts::Show(age8.Get(), true);
-            break;
-        case ADFrame::Age::Age_12:
-            StartTexts::Show(age12.Get(), true);
-            break;
-        case ADFrame::Age::Age_16:
-            StartTexts::Show(age16.Get(), true);
-            break;
-    }
+    StartTexts::Show(age8.Get(), age == ADFrame::Age::Age_8);
+    StartTexts::Show(age12.Get(), age == ADFrame::Age::Age_12);
+    StartTexts::Show(age16.Get(), age == ADFrame::Age::Age_16);
 }
 
 void Advise::AskForConsent() {

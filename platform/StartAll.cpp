@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "platform/ChannelMessages.h"
+#include "platform/PrivacyBtn.h"
 #include "platform/StartTexts.h"
 
 namespace KAV {
@@ -18,7 +19,6 @@ using engine::Log;
 
 namespace {
 
-constexpr int kPrivacyPage = -2;
 constexpr int kMainScene = 1;
 
 // Parts may sit at any depth of their page (in a card, a row).
@@ -140,7 +140,7 @@ void StartAll::finish() {
 }
 
 void StartAll::YSAgain() {
-    ChannelMessages::Send(kPrivacyPage, std::nullopt);
+    ChannelMessages::Send(PrivacyBtn::kPrivacyPage, std::nullopt);
 }
 
 KAV_REGISTER(StartAll, "StartAll",

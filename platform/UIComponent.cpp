@@ -96,14 +96,12 @@ void UIComponent::OnShow() {
         });
     // Consent is recorded ("IsAgree" was written above): the protocol page
     // is for reading only, closed by its close button.
-    if (GetEngine().Prefs().HasKey(kAgreeKey)) {
-        SetShown(pag_Protocol.Get(), false);
-        SetShown(pag_btn.Get(), false);
-        SetShown(btn_close, true);
-        if (rt_mask)
-            rt_mask->SetOffsetMin({20.0f, 10.0f});
-        StartChain();
-    }
+    SetShown(pag_Protocol.Get(), false);
+    SetShown(pag_btn.Get(), false);
+    SetShown(btn_close, true);
+    if (rt_mask)
+        rt_mask->SetOffsetMin({20.0f, 10.0f});
+    StartChain();
     initoffcial();
 }
 
