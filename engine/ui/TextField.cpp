@@ -58,6 +58,22 @@ bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Where the character before byte `at` (> 0) begins.
+std::size_t PrevBoundary(std::string_view s, std::size_t at) {
+    std::size_t start = at - 1;
+    while (start > 0 && IsContinuation(s[start]))
+        --start;
+    return start;
+}
+
+// Where the character after the one at byte `at` (< size) begins.
+std::size_t NextBoundary(std::string_view s, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < s.size() && IsContinuation(s[end]))
+        ++end;
+    return end;
+}
+
 // A name is one line: no control characters.
 bool IsControl(std::string_view s, std::size_t at, std::size_t width) {
     const auto lead = static_cast<unsigned char>(s[at]);
@@ -237,14 +253,12 @@ void TextField::Apply(const TextEntryEvent& event) {
                     EraseAfter();
                     break;
                 case EditKey::Left:
-                    while (caret_ > 0 && IsContinuation(text[--caret_])) {
-                    }
+                    if (caret_ > 0)
+                        caret_ = PrevBoundary(text, caret_);
                     break;
                 case EditKey::Right:
                     if (caret_ < text.size())
-                        ++caret_;
-                    while (caret_ < text.size() && IsContinuation(text[caret_]))
-                        ++caret_;
+                        caret_ = NextBoundary(text, caret_);
                     break;
                 case EditKey::Home:
                     caret_ = 0;
@@ -287,9 +301,7 @@ void TextField::Type(std::string_view utf8) {
 void TextField::EraseBefore() {
     if (caret_ == 0)
         return;
-    std::size_t start = caret_ - 1;
-    while (start > 0 && IsContinuation(text[start]))
-        --start;
+    const std::size_t start = PrevBoundary(text, caret_);
     text.erase(start, caret_ - start);
     caret_ = start;
 }
@@ -297,10 +309,7 @@ void TextField::EraseBefore() {
 void TextField::EraseAfter() {
     if (caret_ >= text.size())
         return;
-    std::size_t end = caret_ + 1;
-    while (end < text.size() && IsContinuation(text[end]))
-        ++end;
-    text.erase(caret_, end - caret_);
+    text.erase(caret_, NextBoundary(text, caret_) - caret_);
 }
 
 // How wide a character is, in ems, by a rule of thumb: the engine does not
@@ -344,9 +353,7 @@ void TextField::Show() {
     }
     std::size_t from = before.size();
     while (from > 0) {
-        std::size_t start = from - 1;
-        while (start > 0 && IsContinuation(before[start]))
-            --start;
+        const std::size_t start = PrevBoundary(before, from);
         const float ems = Ems(before.substr(start, from - start));
         if (used + ems > room)
             break;
@@ -355,9 +362,7 @@ void TextField::Show() {
     }
     std::size_t to = 0;
     while (to < after.size()) {
-        std::size_t end = to + 1;
-        while (end < after.size() && IsContinuation(after[end]))
-            ++end;
+        const std::size_t end = NextBoundary(after, to);
         const float ems = Ems(after.substr(to, end - to));
         if (used + ems > room)
             break;
